@@ -1,0 +1,313 @@
+#include "link/MyQueueTX.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QMutexLocker>
+
+#include <unordered_map>
+
+namespace {
+
+const QLatin1String USB_LINK_NAME(cQueueElement::USB_LINK_NAME);
+
+// How long Shutdown waits before releasing the thread once more (a belt: Stop already
+// releases every wait the thread can be in).
+constexpr int SHUTDOWN_POLL_MS = 100;
+
+// Every hand-over copy not yet taken by a receiver, with the queue that made it.
+struct HandOverRegistry
+{
+    QMutex mutex;
+    std::unordered_map<const char*, std::pair<const MyQueueTX*, std::unique_ptr<cQueueElement>>> copies;
+};
+
+HandOverRegistry& Registry()
+{
+    static HandOverRegistry registry;
+    return registry;
+}
+
+char* AsData(cQueueElement* aElement) { return reinterpret_cast<char*>(aElement); }
+
+} // namespace
+
+MyQueueTX::MyQueueTX(const QString& aName, QObject* aParent)
+    : QThread(aParent)
+    , iName(aName)
+{
+    qRegisterMetaType<char*>("char*");
+    iTmrOneSec.setInterval(TICK_MS);
+    connect(&iTmrOneSec, &QTimer::timeout, this, &MyQueueTX::slot_iTmrOneSec);
+    iTmrOneSec.start();
+    iReplyTimer.setInterval(REPLY_TIMEOUT_MS);
+    connect(&iReplyTimer, &QTimer::timeout, this, &MyQueueTX::iUpdateTimer);
+    start(QThread::InheritPriority);
+}
+
+MyQueueTX::~MyQueueTX()
+{
+    Shutdown();
+}
+
+void MyQueueTX::Enqueue(const cQueueElement& aElement)
+{
+    {
+        QMutexLocker locker(&iLock);
+        iElements.append(aElement);
+    }
+    iItemsSemaphore.release();
+}
+
+void MyQueueTX::Acknowledge()
+{
+    {
+        QMutexLocker locker(&iLock);
+        iCurrentType = 0;
+        iAwaitedLinkName.clear();
+    }
+    iReplyTimer.stop();
+    iSendSemaphore.release();
+}
+
+void MyQueueTX::Clear()
+{
+    iReplyTimer.stop();
+    {
+        QMutexLocker locker(&iLock);
+        iTickCounter = 0;
+        iElements.clear();
+    }
+    iItemsSemaphore.release();
+    iSendSemaphore.release();
+}
+
+void MyQueueTX::Stop()
+{
+    iStopFlag = true;
+    iItemsSemaphore.release();
+    iSendSemaphore.release();
+}
+
+void MyQueueTX::Shutdown()
+{
+    if (iShutDown)
+        return;
+    iShutDown = true;
+    Clear();
+    Stop();
+    quit();
+    requestInterruption();
+    while (!wait(SHUTDOWN_POLL_MS)) {
+        iItemsSemaphore.release();
+        iSendSemaphore.release();
+    }
+    iReplyTimer.stop();
+    iTmrOneSec.stop();
+    {
+        QMutexLocker locker(&iLock);
+        iElements.clear();
+        iCurrentType = 0;
+        iCurrentNoReply = 0;
+        iAwaitedLinkName.clear();
+        iTimeoutCount = 0;
+        iAttempts = 0;
+        iTickCounter = 0;
+    }
+    HandOverRegistry& registry = Registry();
+    QMutexLocker locker(&registry.mutex);
+    for (auto it = registry.copies.begin(); it != registry.copies.end();) {
+        if (it->second.first == this)
+            it = registry.copies.erase(it);
+        else
+            ++it;
+    }
+}
+
+int MyQueueTX::Count() const
+{
+    QMutexLocker locker(&iLock);
+    return iElements.size();
+}
+
+bool MyQueueTX::IsReady() const { return iReady; }
+
+int MyQueueTX::Liveness() const { return iLiveness; }
+
+void MyQueueTX::ResetLiveness() { iLiveness = LIVENESS_START; }
+
+QString MyQueueTX::Name() const { return iName; }
+
+quint32 MyQueueTX::CurrentNoReply() const
+{
+    QMutexLocker locker(&iLock);
+    return iCurrentNoReply;
+}
+
+quint8 MyQueueTX::CurrentType() const
+{
+    QMutexLocker locker(&iLock);
+    return iCurrentType;
+}
+
+QString MyQueueTX::AwaitedLinkName() const
+{
+    QMutexLocker locker(&iLock);
+    return iAwaitedLinkName;
+}
+
+bool MyQueueTX::IsReplyTimerActive() const { return iReplyTimer.isActive(); }
+
+void MyQueueTX::StartReplyTimer()
+{
+    iReplyTimer.start();
+}
+
+std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
+{
+    HandOverRegistry& registry = Registry();
+    QMutexLocker locker(&registry.mutex);
+    const auto it = registry.copies.find(aData);
+    if (it == registry.copies.end())
+        return nullptr;
+    std::unique_ptr<cQueueElement> element = std::move(it->second.second);
+    registry.copies.erase(it);
+    return element;
+}
+
+void MyQueueTX::iUpdateTimer()
+{
+    iReplyTimer.stop();
+    quint32 timeouts;
+    quint8 type;
+    QString awaited;
+    bool givenUp = false;
+    {
+        QMutexLocker locker(&iLock);
+        timeouts = ++iTimeoutCount;
+        type = iCurrentType;
+        awaited = iAwaitedLinkName;
+        if (iTimeoutCount == iAttempts) {
+            iElements.clear();
+            iTimeoutCount = 0;
+            iAttempts = 0;
+            givenUp = true;
+        }
+    }
+    qDebug().noquote() << " *** Error: Queue timer" << timeouts << "CMD:" << int(type) << "MAC" << awaited;
+    if (givenUp)
+        qDebug().noquote() << " *** Bad Error: Queue timer" << "CMD:" << int(type) << "MAC" << awaited;
+    iSendSemaphore.release();
+}
+
+void MyQueueTX::slot_iTmrOneSec()
+{
+    if (iLiveness > 0)
+        --iLiveness;
+    QMutexLocker locker(&iLock);
+    if (iTickCounter >= TICKS_BEFORE_READY)
+        iReady = true;
+    else
+        ++iTickCounter;
+}
+
+bool MyQueueTX::Stopping() const
+{
+    return iStopFlag || isInterruptionRequested();
+}
+
+void MyQueueTX::HandOver(const cQueueElement& aElement)
+{
+    // Nobody to take the copy: do not make one.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&MyQueueTX::resultReady);
+    if (!isSignalConnected(signal))
+        return;
+    auto copy = std::make_unique<cQueueElement>(aElement);
+    char* data = AsData(copy.get());
+    {
+        HandOverRegistry& registry = Registry();
+        QMutexLocker locker(&registry.mutex);
+        registry.copies.emplace(data, std::make_pair(this, std::move(copy)));
+    }
+    emit resultReady(data);
+}
+
+void MyQueueTX::WaitForSend()
+{
+    if (!Stopping())
+        iSendSemaphore.acquire();
+}
+
+void MyQueueTX::run()
+{
+    while (!Stopping()) {
+        cQueueElement element;
+        {
+            QMutexLocker locker(&iLock);
+            if (iElements.isEmpty()) {
+                locker.unlock();
+                iItemsSemaphore.acquire();
+                continue;
+            }
+            element = iElements.takeFirst();
+        }
+        if (element.linkName != iName && element.linkName != USB_LINK_NAME)
+            continue;
+
+        if (element.noReply == cQueueElement::NO_REPLY) {
+            {
+                QMutexLocker locker(&iLock);
+                iCurrentNoReply = element.noReply;
+                iTimeoutCount = 0;
+            }
+            HandOver(element);
+            continue;
+        }
+
+        {
+            // The time-out count is reset before the hand-over, so that a time-out of
+            // this very packet can never be wiped out by a late reset.
+            QMutexLocker locker(&iLock);
+            iCurrentType = element.type;
+            iAwaitedLinkName = element.linkName;
+            iAttempts = element.attempts;
+            iCurrentNoReply = element.noReply;
+            iTimeoutCount = 0;
+        }
+        HandOver(element);
+        WaitForSend();
+
+        quint8 attempts;
+        {
+            QMutexLocker locker(&iLock);
+            attempts = iAttempts;
+        }
+        if (attempts < 2)
+            continue;
+
+        // A time-out released the wait: send again while attempts remain (a time-out that
+        // used up the attempts sets them to 0 and ends this loop). The serial link sends
+        // a packet at most twice and is never flushed.
+        for (quint32 i = 1; !Stopping(); ++i) {
+            quint32 timeouts;
+            {
+                QMutexLocker locker(&iLock);
+                attempts = iAttempts;
+                timeouts = iTimeoutCount;
+            }
+            if (i >= attempts)
+                break;
+            if (timeouts != i)
+                continue;
+            {
+                QMutexLocker locker(&iLock);
+                iCurrentType = element.type;
+                iAwaitedLinkName = element.linkName;
+                iCurrentNoReply = element.noReply;
+            }
+            HandOver(element);
+            WaitForSend();
+            if (element.linkName != iName || element.linkName == USB_LINK_NAME)
+                break;
+        }
+    }
+}
