@@ -1,7 +1,45 @@
+#include "keysim/cKeysimApp.h"
+#include "keysim/cKeysimOptions.h"
+
 #include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool gVerbose = false;
+
+// Diagnostics go to standard error, the packet log and other debug lines only with
+// --verbose; standard output carries nothing but keysim's own report lines.
+void MessageHandler(QtMsgType aType, const QMessageLogContext&, const QString& aMessage)
+{
+    if ((aType == QtDebugMsg || aType == QtInfoMsg) && !gVerbose)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(aMessage));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    return 0;
+    cKeysimOptions options;
+    QString error;
+    if (!options.Parse(application.arguments(), &error)) {
+        std::fprintf(stderr, "keysim: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (options.iHelp) {
+        std::fputs(qPrintable(cKeysimOptions::HelpText()), stdout);
+        return 0;
+    }
+    gVerbose = options.iVerbose;
+    qInstallMessageHandler(MessageHandler);
+
+    cKeysimApp keysim(options);
+    if (!keysim.Start(&error)) {
+        std::fprintf(stderr, "keysim: %s\n", qPrintable(error));
+        return 1;
+    }
+    return application.exec();
 }

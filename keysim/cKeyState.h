@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// What the simulated key knows about itself: its names, device and Wi-Fi settings, the
+// four menu levels, the calibration record, its clock and its status. Each group is kept
+// as the JSON members its read function answers with, so a read reply is the group and a
+// write merges the request's members into it.
+class cKeyState
+{
+public:
+    static constexpr int MENU_LEVEL_COUNT = 4;
+    // The key keeps a text value in a fixed field; longer texts are cut (at a character
+    // boundary) so that every reply still fits in one packet.
+    static constexpr int TEXT_LIMIT = 64;
+
+    cKeyState();
+    void ResetToDefaults();
+
+    // Copies the members named in aWritable from aRequest into aGroup, each only when
+    // aGroup already has it with the same JSON type; texts are cut to TEXT_LIMIT bytes.
+    static void Merge(QJsonObject& aGroup, const QJsonObject& aRequest, const QStringList& aWritable);
+    static QString CutText(const QString& aText);
+
+    // The key's clock runs beside the PC's with the offset the last clock write set.
+    QDateTime Clock() const;
+    // Year as the key keeps it (two digits for 2000 and later). Returns false and keeps
+    // the clock for a date or time that does not exist.
+    bool SetClock(int aYear, int aMonth, int aDay, int aHour, int aMinute, int aSecond);
+
+    QJsonObject iKeyName;          // OperatorName, KeyName
+    QJsonObject iDeviceSetting;    // the device settings with VersionSW and SerialNo
+    QJsonObject iWiFiSettings;
+    QJsonObject iCalibration;      // the calibration record
+    QJsonObject iStatus;           // the answer to a status poll
+    std::array<QJsonObject, MENU_LEVEL_COUNT> iMenuLevels;
+    qint64 iClockOffsetSeconds = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// One link on which the simulated key meets the PC (the USB pseudo-terminal, later a
+// Wi-Fi socket). A transport hands over every packet it receives (type byte, second
+// header byte, payload; no framing, no CRC) and sends whole packets; the framing and
+// the line faults are its own business.
+class cKeyTransport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cKeyTransport(QObject* aParent = nullptr);
+    ~cKeyTransport() override;
+
+    // "USB" for the serial link.
+    virtual QString Name() const = 0;
+    // Sends one packet; dropped silently (logged) when the link is down.
+    virtual void SendPacket(const QByteArray& aPacket) = 0;
+
+signals:
+    void packetReceived(const QByteArray& aPacket);
+};

@@ -1,0 +1,98 @@
+#include "tests/support/cKeysimProcess.h"
+
+#include "keysim/cKeysimApp.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDeadlineTimer>
+
+#include <csignal>
+
+cKeysimProcess::~cKeysimProcess()
+{
+    Stop();
+}
+
+QString cKeysimProcess::Start(const QStringList& aArguments, int aTimeoutMs)
+{
+    iProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    iProcess.start(TestSupport::KeysimPath(), aArguments);
+    if (!iProcess.waitForStarted(aTimeoutMs))
+        return QString();
+    return WaitForTty(aTimeoutMs);
+}
+
+QString cKeysimProcess::WaitForTty(int aTimeoutMs)
+{
+    QString path;
+    if (!WaitForLine(QLatin1String(cKeysimApp::TTY_LINE), aTimeoutMs, &path))
+        return QString();
+    iTtyPath = path;
+    return path;
+}
+
+bool cKeysimProcess::WaitForUnplugged(int aTimeoutMs)
+{
+    return WaitForLine(QLatin1String(cKeysimApp::UNPLUGGED_LINE), aTimeoutMs);
+}
+
+bool cKeysimProcess::Command(const QString& aLine)
+{
+    if (iProcess.state() != QProcess::Running)
+        return false;
+    const QByteArray line = aLine.toUtf8() + '\n';
+    return iProcess.write(line) == line.size() && iProcess.waitForBytesWritten(5000);
+}
+
+bool cKeysimProcess::Signal(int aSignal)
+{
+    const qint64 pid = iProcess.processId();
+    return iProcess.state() == QProcess::Running && pid > 0 && ::kill(pid_t(pid), aSignal) == 0;
+}
+
+int cKeysimProcess::Stop(int aTimeoutMs)
+{
+    if (iProcess.state() == QProcess::NotRunning)
+        return iProcess.exitStatus() == QProcess::NormalExit && iProcess.error() != QProcess::FailedToStart
+                   ? iProcess.exitCode()
+                   : -1;
+    Command(QStringLiteral("quit"));
+    if (!iProcess.waitForFinished(aTimeoutMs)) {
+        iProcess.terminate();
+        if (!iProcess.waitForFinished(aTimeoutMs)) {
+            iProcess.kill();
+            iProcess.waitForFinished(aTimeoutMs);
+        }
+        return -1;
+    }
+    return iProcess.exitStatus() == QProcess::NormalExit ? iProcess.exitCode() : -1;
+}
+
+int cKeysimProcess::WaitForExit(int aTimeoutMs)
+{
+    if (iProcess.state() != QProcess::NotRunning && !iProcess.waitForFinished(aTimeoutMs))
+        return -1;
+    return iProcess.exitStatus() == QProcess::NormalExit && iProcess.error() != QProcess::FailedToStart
+               ? iProcess.exitCode()
+               : -1;
+}
+
+bool cKeysimProcess::WaitForLine(const QString& aPrefix, int aTimeoutMs, QString* aRest)
+{
+    const QDeadlineTimer deadline(aTimeoutMs);
+    for (;;) {
+        iOutput += iProcess.readAllStandardOutput();
+        int end;
+        while ((end = iOutput.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(iOutput.left(end));
+            iOutput.remove(0, end + 1);
+            if (line.startsWith(aPrefix)) {
+                if (aRest)
+                    *aRest = line.mid(aPrefix.size());
+                return true;
+            }
+        }
+        if (deadline.hasExpired() || iProcess.state() != QProcess::Running)
+            return false;
+        iProcess.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Starts build/bin/keysim for a test, reads its report lines and drives its control
+// channel. Standard error of keysim goes straight to the test's own (its log with
+// --verbose), so keysim can never block on a full pipe.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class cKeysimProcess
+{
+public:
+    cKeysimProcess() = default;
+    ~cKeysimProcess();
+    cKeysimProcess(const cKeysimProcess&) = delete;
+    cKeysimProcess& operator=(const cKeysimProcess&) = delete;
+
+    // Starts keysim with aArguments and waits for its first "keysim: tty" line. Returns the
+    // slave path, or empty when keysim ended or said nothing in time.
+    QString Start(const QStringList& aArguments, int aTimeoutMs = 10000);
+
+    // The slave path of the last "keysim: tty" line read.
+    QString TtyPath() const { return iTtyPath; }
+    // Waits for the next "keysim: tty" line (after a re-plug); empty on time-out.
+    QString WaitForTty(int aTimeoutMs = 10000);
+    // Waits for the next "keysim: unplugged" line.
+    bool WaitForUnplugged(int aTimeoutMs = 10000);
+
+    // Control commands on keysim's standard input.
+    bool Command(const QString& aLine);
+    bool Unplug(double aSeconds) { return Command(QStringLiteral("unplug %1").arg(aSeconds)); }
+    // Sends a signal (SIGUSR1: unplug; SIGTERM: quit).
+    bool Signal(int aSignal);
+
+    // Asks keysim to quit and waits; kills it when it does not end. Returns its exit code,
+    // or -1 when it crashed, was killed or did not run.
+    int Stop(int aTimeoutMs = 5000);
+    // Waits for keysim to end on its own (bad options, failed start); its exit code or -1.
+    int WaitForExit(int aTimeoutMs = 5000);
+
+    QProcess& Process() { return iProcess; }
+
+private:
+    // Reads up to the next whole line of standard output that starts with aPrefix (other
+    // lines are skipped) and gives the rest of it; false on time-out or when keysim ended.
+    bool WaitForLine(const QString& aPrefix, int aTimeoutMs, QString* aRest = nullptr);
+
+    QProcess iProcess;
+    QByteArray iOutput;    // standard output not yet split into lines
+    QString iTtyPath;
+};

@@ -1,0 +1,437 @@
+// keysim seen from outside, as keydesk sees a key on its serial port: requests and
+// replies through the pseudo-terminal, bad frames, unplugging and the line faults.
+
+#include "link/Packet.h"
+#include "link/cSlipCodec.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/cKeysimProcess.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray JsonFrame(const QByteArray& aText)
+{
+    return cSlipCodec::EncodeFrame(Packet::TYPE_JSON, Packet::SECOND_BYTE_JSON, aText + '\0');
+}
+
+// The function name of a JSON reply packet (CRC byte already removed), empty otherwise.
+QString FunctionName(const QByteArray& aPacket)
+{
+    if (aPacket.size() < 3 || quint8(aPacket[0]) != Packet::TYPE_JSON || quint8(aPacket[1]) != 1
+        || !aPacket.endsWith('\0') || aPacket.count('\0') != 1)
+        return QString();
+    return QJsonDocument::fromJson(aPacket.mid(2).chopped(1)).object().value("function_name").toString();
+}
+
+QString LinkTarget(const QString& aPath)
+{
+    return QFileInfo(aPath).isSymLink() ? QFile::symLinkTarget(aPath) : QString();
+}
+
+const QByteArray KEY_NAME_READ = "{\"function_name\":\"FE_KeyName_Read\"}";
+
+// The PC's end of the pseudo-terminal through a plain file descriptor, with the same
+// decoder keydesk uses.
+class TtyClient
+{
+public:
+    TtyClient()
+    {
+        QObject::connect(&iCodec, &cSlipCodec::rx_data, [this](const RxDataBuffer& aBuffer) {
+            iPackets.append(QByteArray(reinterpret_cast<const char*>(aBuffer.data.data()), aBuffer.length - 1));
+        });
+    }
+    ~TtyClient() { Close(); }
+
+    bool Open(const QString& aPath)
+    {
+        Close();
+        iFd = ::open(QFile::encodeName(aPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        iHungUp = false;
+        return iFd >= 0;
+    }
+    void Close()
+    {
+        if (iFd >= 0)
+            ::close(iFd);
+        iFd = -1;
+    }
+
+    bool Write(const QByteArray& aBytes) { return ::write(iFd, aBytes.constData(), size_t(aBytes.size())) == aBytes.size(); }
+    bool SendJson(const QByteArray& aText) { return Write(JsonFrame(aText)); }
+
+    // The packets decoded within aTimeoutMs; returns early once aEnough have arrived.
+    QList<QByteArray> Receive(int aTimeoutMs, int aEnough = -1)
+    {
+        iPackets.clear();
+        const QDeadlineTimer deadline(aTimeoutMs);
+        while (!iHungUp && (aEnough < 0 || iPackets.size() < aEnough)) {
+            pollfd fd{iFd, POLLIN, 0};
+            const int ready = ::poll(&fd, 1, int(deadline.remainingTime()));
+            if (ready <= 0)
+                break;
+            ReadAvailable();
+        }
+        return iPackets;
+    }
+
+    // True once a read shows the other end gone: end of file or EIO, as on an unplugged port.
+    bool WaitForHangup(int aTimeoutMs)
+    {
+        const QDeadlineTimer deadline(aTimeoutMs);
+        while (!iHungUp) {
+            pollfd fd{iFd, POLLIN, 0};
+            if (::poll(&fd, 1, int(deadline.remainingTime())) <= 0)
+                return false;
+            ReadAvailable();
+        }
+        return true;
+    }
+
+    qint64 BytesRead() const { return iBytesRead; }
+
+private:
+    void ReadAvailable()
+    {
+        char buffer[4096];
+        const ssize_t n = ::read(iFd, buffer, sizeof(buffer));
+        if (n > 0) {
+            iBytesRead += n;
+            iCodec.ReceiveBytesSLIP(QByteArray(buffer, int(n)), QStringLiteral("USB"), QHostAddress(), 0);
+        } else if (n == 0 || errno == EIO) {
+            iHungUp = true;
+        }
+    }
+
+    int iFd = -1;
+    bool iHungUp = false;
+    qint64 iBytesRead = 0;
+    cSlipCodec iCodec;
+    QList<QByteArray> iPackets;
+};
+
+} // namespace
+
+class tst_keysim_usb : public QObject
+{
+    Q_OBJECT
+private:
+    cKeysimProcess iKeysim;      // a clean line, shared by the request/reply tests
+
+    // One request: exactly one reply, with the request's name.
+    void ExpectOneReply(TtyClient& aClient, const QByteArray& aText)
+    {
+        QVERIFY(aClient.SendJson(aText));
+        const QList<QByteArray> replies = aClient.Receive(2000, 1);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(FunctionName(replies[0]),
+                 QJsonDocument::fromJson(aText).object().value("function_name").toString());
+        QCOMPARE(aClient.Receive(300).size(), 0);
+    }
+
+    static constexpr int REQUESTS = 24;
+
+    // Sends REQUESTS menu-level reads, each with its own Index, and tells by the Index of
+    // each reply which were answered ("1") and which not ("0"), whatever the timing.
+    static QString Answered(TtyClient& aClient)
+    {
+        for (int i = 0; i < REQUESTS; ++i) {
+            if (!aClient.SendJson(QStringLiteral("{\"function_name\":\"FE_MenuLevel_Read\",\"Index\":%1}").arg(i).toUtf8()))
+                return QString();
+        }
+        QString answered(REQUESTS, QLatin1Char('0'));
+        for (const QByteArray& reply : aClient.Receive(1500, REQUESTS)) {
+            const int index = QJsonDocument::fromJson(reply.mid(2).chopped(1)).object().value("Index").toInt(-1);
+            if (FunctionName(reply) == "FE_MenuLevel_Read" && index >= 0 && index < REQUESTS)
+                answered[index] = QLatin1Char('1');
+        }
+        return answered;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(TestSupport::KeysimPath()).isExecutable(), "keysim is not built");
+        QVERIFY(!iKeysim.Start({}).isEmpty());
+    }
+    void cleanupTestCase() { QCOMPARE(iKeysim.Stop(), 0); }
+
+    void requestGetsExactlyOneReply_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("key name") << KEY_NAME_READ;
+        QTest::newRow("status poll")
+            << QByteArray("{\"function_name\":\"FE_JsonNotification_Status\",\"KeyInFocus\":1,\"PCMenu\":3,"
+                          "\"TestConnectCounter\":10}");
+        QTest::newRow("menu level") << QByteArray("{\"function_name\":\"FE_MenuLevel_Read\",\"Index\":2}");
+        QTest::newRow("clock write") << QByteArray("{\"function_name\":\"FE_DateTime_Write\",\"Year\":26,\"Month\":12,"
+                                                   "\"Day\":4,\"Hour\":9,\"Minutes\":5,\"Seconds\":7}");
+        QTest::newRow("unknown function") << QByteArray("{\"function_name\":\"FE_Not_There\"}");
+    }
+    void requestGetsExactlyOneReply()
+    {
+        QFETCH(QByteArray, request);
+        TtyClient client;
+        QVERIFY(client.Open(iKeysim.TtyPath()));
+        ExpectOneReply(client, request);
+    }
+
+    // The reply fields survive the trip: what a write stored comes back from the read.
+    void writeThenReadThroughTheLine()
+    {
+        TtyClient client;
+        QVERIFY(client.Open(iKeysim.TtyPath()));
+        ExpectOneReply(client, "{\"function_name\":\"FE_KeyName_Write\",\"KeyName\":\"K\\u00f6ln \\\"7\\\"\","
+                               "\"OperatorName\":\"\\u0416\"}");
+        QVERIFY(client.SendJson(KEY_NAME_READ));
+        const QList<QByteArray> replies = client.Receive(2000, 1);
+        QCOMPARE(replies.size(), 1);
+        const QJsonObject reply = QJsonDocument::fromJson(replies[0].mid(2).chopped(1)).object();
+        QCOMPARE(reply.value("KeyName").toString(), QString::fromUtf8("K\u00f6ln \"7\""));
+        QCOMPARE(reply.value("OperatorName").toString(), QString(QChar(0x0416)));
+    }
+
+    // keydesk opens the port with QSerialPort at the key's settings.
+    void serialPortClientGetsItsReply()
+    {
+        QSerialPort port(iKeysim.TtyPath());
+        port.setBaudRate(QSerialPort::Baud115200);
+        port.setDataBits(QSerialPort::Data8);
+        port.setParity(QSerialPort::NoParity);
+        port.setStopBits(QSerialPort::OneStop);
+        port.setFlowControl(QSerialPort::NoFlowControl);
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        cSlipCodec codec;
+        QList<QByteArray> replies;
+        connect(&codec, &cSlipCodec::rx_data, [&replies](const RxDataBuffer& aBuffer) {
+            replies.append(QByteArray(reinterpret_cast<const char*>(aBuffer.data.data()), aBuffer.length - 1));
+        });
+        port.write(JsonFrame("{\"function_name\":\"FE_DeviceSetting_Read\"}"));
+        QVERIFY(port.waitForBytesWritten(2000));
+        QDeadlineTimer deadline(2000);
+        while (replies.isEmpty() && port.waitForReadyRead(int(deadline.remainingTime())))
+            codec.ReceiveBytesSLIP(port.readAll(), "USB", QHostAddress(), 0);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(FunctionName(replies[0]), QString("FE_DeviceSetting_Read"));
+        QCOMPARE(QJsonDocument::fromJson(replies[0].mid(2).chopped(1)).object().value("VersionSW").toInt(), 123);
+    }
+
+    // What a key drops gets no answer, and the next good frame is answered as usual.
+    void badInputIsDroppedAndTheNextFrameAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QByteArray badCrc = JsonFrame(KEY_NAME_READ);
+        badCrc[badCrc.size() - 2] = char(badCrc[badCrc.size() - 2] ^ 0x01);
+        QVERIFY(quint8(badCrc[badCrc.size() - 2]) != cSlipCodec::END && quint8(badCrc[badCrc.size() - 2]) != cSlipCodec::ESC);
+        QTest::newRow("bad CRC") << badCrc;
+        QByteArray badByte = JsonFrame(KEY_NAME_READ);
+        badByte[10] = 'X';
+        QTest::newRow("damaged payload byte") << badByte;
+        // The END after the garbage closes it and opens no frame, so the request is lost.
+        QTest::newRow("garbage, then a frame with one END between") << QByteArray("noise") + JsonFrame(KEY_NAME_READ);
+        QTest::newRow("overlong frame")
+            << QByteArray(1, char(cSlipCodec::END)) + QByteArray(900, 'x') + QByteArray(1, char(cSlipCodec::END));
+        QTest::newRow("CRC byte only") << QByteArray::fromHex("c000c0");
+        QTest::newRow("file packet") << cSlipCodec::EncodeFrame(Packet::TYPE_FILE, 0, QByteArray(140, '\0'));
+        QTest::newRow("not JSON") << JsonFrame("{\"function_name\":");
+    }
+    void badInputIsDroppedAndTheNextFrameAnswered()
+    {
+        QFETCH(QByteArray, wire);
+        TtyClient client;
+        QVERIFY(client.Open(iKeysim.TtyPath()));
+        QVERIFY(client.Write(wire));
+        QCOMPARE(client.Receive(400).size(), 0);
+        ExpectOneReply(client, "{\"function_name\":\"FE_WiFiSettings_Read\"}");
+    }
+
+    void noReplyExpected_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("page delete") << QByteArray("{\"function_name\":\"FE_Page_Delete\",\"pagenumber\":\"5\",\"all\":0}");
+        QTest::newRow("answer to an announcement")
+            << QByteArray("{\"function_name\":\"FE_WiFi_I_Am_Here\",\"TestConnectCounter\":10}");
+    }
+    void noReplyExpected()
+    {
+        QFETCH(QByteArray, request);
+        TtyClient client;
+        QVERIFY(client.Open(iKeysim.TtyPath()));
+        QVERIFY(client.SendJson(request));
+        QCOMPARE(client.Receive(500).size(), 0);
+        ExpectOneReply(client, "{\"function_name\":\"FE_DeviceSetting_Read\"}");
+    }
+
+    // The open port hangs up, the device and the link vanish, and after the unplug time the
+    // link leads to a new working pseudo-terminal.
+    void unplugOnDemand_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("unplug command") << false;
+        QTest::newRow("SIGUSR1") << true;
+    }
+    void unplugOnDemand()
+    {
+        QFETCH(bool, bySignal);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("key-tty");
+        cKeysimProcess keysim;
+        const QString first = keysim.Start({"--tty-link", link, "--unplug-for", "1"});
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(LinkTarget(link), first);
+        TtyClient client;
+        QVERIFY(client.Open(link));
+        ExpectOneReply(client, KEY_NAME_READ);
+
+        QElapsedTimer unplugged;
+        QVERIFY(bySignal ? keysim.Signal(SIGUSR1) : keysim.Unplug(1.0));
+        QVERIFY(keysim.WaitForUnplugged());
+        unplugged.start();
+        QVERIFY(client.WaitForHangup(2000));
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!client.SendJson(KEY_NAME_READ));      // writing to a hung-up port fails
+
+        const QString second = keysim.WaitForTty(5000);
+        QVERIFY(!second.isEmpty());
+        QVERIFY2(unplugged.elapsed() >= 800, qPrintable(QString::number(unplugged.elapsed())));
+        QCOMPARE(LinkTarget(link), second);
+        TtyClient again;
+        QVERIFY(again.Open(link));
+        ExpectOneReply(again, KEY_NAME_READ);
+    }
+
+    void scheduledUnplug_data()
+    {
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("once") << false;
+        QTest::newRow("repeated") << true;
+    }
+    void scheduledUnplug()
+    {
+        QFETCH(bool, repeat);
+        QStringList arguments{"--unplug-after", "0.3", "--unplug-for", "0.2"};
+        if (repeat)
+            arguments << "--unplug-repeat";
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start(arguments).isEmpty());
+        QVERIFY(keysim.WaitForUnplugged(3000));
+        const QString second = keysim.WaitForTty(3000);
+        QVERIFY(!second.isEmpty());
+        QCOMPARE(keysim.WaitForUnplugged(1500), repeat);
+        if (repeat)
+            QVERIFY(!keysim.WaitForTty(3000).isEmpty());
+        TtyClient client;
+        QVERIFY(client.Open(keysim.TtyPath()));
+        ExpectOneReply(client, KEY_NAME_READ);
+    }
+
+    // Requests on a faulty line; how many are answered.
+    void faultyLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("drop all") << QStringList{"--drop", "1.0"} << 0 << 0;
+        QTest::newRow("corrupt all") << QStringList{"--corrupt", "1.0"} << 0 << 0;
+        QTest::newRow("drop half") << QStringList{"--drop", "0.5", "--seed", "42"} << 1 << REQUESTS - 1;
+        QTest::newRow("corrupt a few bytes") << QStringList{"--corrupt", "0.003", "--seed", "5"} << 1 << REQUESTS - 1;
+        QTest::newRow("clean line") << QStringList{"--drop", "0", "--corrupt", "0"} << REQUESTS << REQUESTS;
+    }
+    void faultyLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start(arguments).isEmpty());
+        TtyClient client;
+        QVERIFY(client.Open(keysim.TtyPath()));
+        const int answered = Answered(client).count('1');
+        QVERIFY2(answered >= fewest && answered <= most, qPrintable(QString::number(answered)));
+        if (arguments.mid(0, 2) == QStringList{"--drop", "1.0"})
+            QCOMPARE(client.BytesRead(), 0);      // not a byte comes back
+    }
+
+    // The same seed and the same traffic lose the same frames.
+    void seededFaultsRepeat()
+    {
+        QString patterns[2];
+        for (QString& pattern : patterns) {
+            cKeysimProcess keysim;
+            QVERIFY(!keysim.Start({"--drop", "0.5", "--corrupt", "0.002", "--seed", "1234"}).isEmpty());
+            TtyClient client;
+            QVERIFY(client.Open(keysim.TtyPath()));
+            pattern = Answered(client);
+        }
+        QCOMPARE(patterns[0], patterns[1]);
+        QVERIFY(patterns[0].contains('0') && patterns[0].contains('1'));
+    }
+
+    // A link left behind by a killed run is replaced; stopping removes the link.
+    void stoppingRemovesTheLink_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        QTest::newRow("quit command") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    void stoppingRemovesTheLink()
+    {
+        QFETCH(bool, bySignal);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("key-tty");
+        QVERIFY(QFile::link("/dev/pts/does-not-exist", link));
+        cKeysimProcess keysim;
+        const QString tty = keysim.Start({"--tty-link", link});
+        QVERIFY(!tty.isEmpty());
+        QCOMPARE(LinkTarget(link), tty);
+        if (bySignal) {
+            QVERIFY(keysim.Signal(SIGTERM));
+            QCOMPARE(keysim.WaitForExit(), 0);
+        } else {
+            QCOMPARE(keysim.Stop(), 0);
+        }
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(link));
+    }
+
+    // A file at the link path may be somebody's data: keysim refuses to start.
+    void linkPathHoldingAFileIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        cKeysimProcess keysim;
+        QVERIFY(keysim.Start({"--tty-link", path}, 3000).isEmpty());
+        QCOMPARE(keysim.WaitForExit(), 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void badOptionsEndKeysim()
+    {
+        cKeysimProcess keysim;
+        QVERIFY(keysim.Start({"--drop", "2"}, 3000).isEmpty());
+        QCOMPARE(keysim.WaitForExit(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_keysim_usb)
+#include "tst_keysim_usb.moc"
