@@ -1,0 +1,343 @@
+// The main window's start-up against a scratch copy of the installation: the start
+// screen, the deferred page construction, settings.ini, the status line and the
+// connection check's polling without a key.
+
+#include "app/cAppDirectory.h"
+#include "app/cGlobalData.h"
+#include "link/RxDataBuffer.h"
+#include "link/cUsbLink.h"
+#include "tests/support/TestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/cUiResources.h"
+#include "ui/popups/PopupMsg.h"
+#include "ui/popups/cPopupHost.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMovie>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList gLog;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void CaptureLog(QtMsgType aType, const QMessageLogContext& aContext, const QString& aMessage)
+{
+    gLog.append(aMessage);
+    if (gPreviousHandler)
+        gPreviousHandler(aType, aContext, aMessage);
+}
+
+int CountLog(const QString& aLine)
+{
+    return gLog.count(aLine);
+}
+
+QByteArray ReadAll(const QString& aPath)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& aPath, const QByteArray& aBytes)
+{
+    QFile file(aPath);
+    return file.open(QIODevice::WriteOnly) && file.write(aBytes) == aBytes.size();
+}
+
+const QByteArray DEFAULT_SETTINGS_INI = QByteArray::fromHex(
+    "0000000000000000" "00000012" "003100320037002e0030002e0030002e0031" "ffffffff");
+
+// One run of the application against its own copy of the installation.
+struct cStart
+{
+    QTemporaryDir dir;
+    cGlobalData data;
+    std::unique_ptr<MainWindow> window;
+
+    bool Prepare() { return TestSupport::UseInstallationCopy(dir); }
+    QString Settings(const QString& aName) const { return dir.path() + "/settings/" + aName; }
+    void Open()
+    {
+        window = std::make_unique<MainWindow>(nullptr, &data);
+        window->show();
+    }
+    bool WaitInitialised() { return QTest::qWaitFor([this] { return window->IsInitialised(); }, 5000); }
+    ~cStart()
+    {
+        window.reset();
+        cAppDirectory::SetPath(QString());
+    }
+};
+
+} // namespace
+
+class tst_mainwindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qRegisterMetaType<RxDataBuffer>("RxDataBuffer"); }
+    void init()
+    {
+        gLog.clear();
+        gPreviousHandler = qInstallMessageHandler(CaptureLog);
+    }
+    void cleanup() { qInstallMessageHandler(gPreviousHandler); }
+
+    void startScreenFirstThenPagesAfterHalfASecond()
+    {
+        cStart start;
+        QVERIFY(start.Prepare());
+        QFile::remove(start.Settings("settings.ini"));
+        start.Open();
+        MainWindow& w = *start.window;
+        cMainForm& form = w.Form();
+
+        QCOMPARE(form.stMainPages->count(), 4);
+        QCOMPARE(form.stMainPages->widget(cMainForm::PAGE_MAIN)->objectName(), QString("page"));
+        QCOMPARE(form.stMainPages->widget(cMainForm::PAGE_SETTINGS)->objectName(), QString("pageSettings"));
+        QCOMPARE(form.stMainPages->widget(cMainForm::PAGE_LOGO)->objectName(), QString("pageLogo"));
+        QCOMPARE(form.stMainPages->widget(cMainForm::PAGE_MENU)->objectName(), QString("page_menu"));
+        QCOMPARE(form.stMainPages->currentIndex(), 2);
+        QCOMPARE(w.StartScreen().lblBootText->text(),
+                 QString("The boot process. Preparing the equipment for work. Please wait ..."));
+        QVERIFY(w.StartScreen().lblBootText->isVisible());
+        QCOMPARE(w.size(), QSize(1337, 745));
+        // Close and minimise buttons, no maximise button (Qt adds the title hints itself).
+        const Qt::WindowFlags wanted =
+            Qt::Window | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint;
+        QCOMPARE(w.windowFlags() & wanted, wanted);
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(start.data.statusLabel, w.StartScreen().statusLabel);
+        QVERIFY(start.data.consoleEdit && !start.data.consoleEdit->isVisible());
+        QCOMPARE(start.data.storedSettings.pcAddress, QString("127.0.0.1"));
+
+        // versions.json is read before settings.json, both from the installation's folder.
+        const int versions = gLog.indexOf("JSON file " + start.Settings("versions.json"));
+        const int settings = gLog.indexOf("JSON file " + start.Settings("settings.json"));
+        QVERIFY(versions >= 0 && settings > versions);
+
+        // The pages are built later, not in the constructor.
+        QTest::qWait(200);
+        QVERIFY(!w.IsInitialised());
+        QVERIFY(!QFile::exists(start.Settings("settings.ini")));
+
+        QVERIFY(start.WaitInitialised());
+        QCOMPARE(ReadAll(start.Settings("settings.ini")).toHex(), DEFAULT_SETTINGS_INI.toHex());
+        QVERIFY(start.data.fileListTimer && start.data.fileListTimer->isActive());
+        QCOMPARE(start.data.fileListTimer->interval(), 200);
+        QVERIFY(w.ProgressExchangeTimer() && w.ProgressExchangeTimer()->isActive());
+        QVERIFY(start.data.jsonEventsTimer && !start.data.jsonEventsTimer->isActive());
+        QCOMPARE(start.data.jsonEventsTimer->interval(), 1500);
+        QVERIFY(start.data.iUsbLink);
+
+        // No key: the connect screen.
+        QCOMPARE(start.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
+        QCOMPARE(form.stMainPages->currentIndex(), 2);
+        QCOMPARE(w.StartScreen().lblLinkText->text(), QString("Try to connect device to PC..."));
+        QCOMPARE(w.windowTitle(), QString("Dynamometric key"));
+    }
+
+    void storedSettingsAreReadOrRepaired_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("fileAfter");
+        const QByteArray chosen = QByteArray::fromHex("3ff0000000000000" "00000008" "00310030002e0031" "ffffffff");
+        QTest::newRow("chosen address") << chosen << "10.1" << chosen;
+        QTest::newRow("damaged file") << DEFAULT_SETTINGS_INI.left(17) << "127.0.0.1" << DEFAULT_SETTINGS_INI;
+    }
+    void storedSettingsAreReadOrRepaired()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, fileAfter);
+        cStart start;
+        QVERIFY(start.Prepare());
+        QVERIFY(WriteAll(start.Settings("settings.ini"), file));
+        start.Open();
+        QVERIFY(start.WaitInitialised());
+        QCOMPARE(start.data.storedSettings.pcAddress, address);
+        QCOMPARE(ReadAll(start.Settings("settings.ini")).toHex(), fileAfter.toHex());
+        QVERIFY(!start.window->PopupHost()->message()->isVisible());
+    }
+
+    void withoutTheSettingsFolderItWarnsAndGoesOn()
+    {
+        cStart start;
+        QVERIFY(start.Prepare());
+        QVERIFY(QDir(start.dir.path() + "/settings").removeRecursively());
+        start.Open();
+        QVERIFY(gLog.contains("JSON file " + start.Settings("versions.json") + " has errors!"));
+        QVERIFY(gLog.contains("JSON file " + start.Settings("settings.json") + " has errors!"));
+        QVERIFY(start.data.versionsJson.isEmpty() && start.data.settingsJson.isEmpty());
+
+        QVERIFY(start.WaitInitialised());
+        PopupMsg* message = start.window->PopupHost()->message();
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->messageLabel()->text(), QString("Warning! File 'settings.ini' can't create!"));
+        QCOMPARE(start.data.storedSettings.pcAddress, QString("127.0.0.1"));
+
+        // The search for a key goes on without closing the warning.
+        QTest::qWait(MainWindow::CHECK_PORTS_PERIOD_MS + 1000);
+        QVERIFY(message->isVisible());
+        QCOMPARE(start.window->Form().stMainPages->currentIndex(), 2);
+    }
+
+    void statusLineStaysUntilOneAndAHalfSecondsAfterTheLastMessage()
+    {
+        cStart start;
+        QVERIFY(start.Prepare());
+        start.Open();
+        QVERIFY(start.WaitInitialised());
+        QLabel* label = start.data.statusLabel;
+
+        start.window->ShowStatusLine("first");
+        QCOMPARE(label->text(), QString("first"));
+        QCOMPARE(label->font().pointSize(), 10);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QTest::qWait(1000);
+        start.window->ShowStatusLine("second");
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
+        QTest::qWait(1000);
+        const QString shown = label->text();
+        if (sinceSecond.elapsed() >= MainWindow::STATUS_LINE_MS)
+            QSKIP("the machine is too busy to judge the status line's timing");
+        // 2 s after the first message, 1 s after the second: still there.
+        QCOMPARE(shown, QString("second"));
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), 5000);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY(sinceSecond.elapsed() >= MainWindow::STATUS_LINE_MS * 95 / 100 - 5);
+    }
+
+    void listedPortIsPolledAndAFailingOpenIsRetriedABoundedNumberOfTimes()
+    {
+        cStart start;
+        QVERIFY(start.Prepare());
+        // A listed port that exists but is no terminal: every open fails.
+        const QString port = start.dir.path() + "/not-a-tty";
+        QVERIFY(WriteAll(start.Settings("settings.json"),
+                         QString(R"({"Settings": {"Link": {"SerialPorts": ["%1"]}}})").arg(port).toUtf8()));
+        start.Open();
+        QVERIFY(start.WaitInitialised());
+        const QString openError = "COM Open error" + port;
+        QTest::qWait(300);
+        QCOMPARE(CountLog(openError), 0);
+
+        // It appears while the connect screen polls: found within a poll period.
+        QVERIFY(WriteAll(port, "x"));
+        QTRY_COMPARE_WITH_TIMEOUT(CountLog(openError), 1 + cUsbLink::MAX_IMMEDIATE_RETRIES,
+                                  MainWindow::CHECK_PORTS_PERIOD_MS + 3000);
+        // Then no spinning: the next round comes with the next poll.
+        QTest::qWait(1000);
+        QCOMPARE(CountLog(openError), 1 + cUsbLink::MAX_IMMEDIATE_RETRIES);
+        QCOMPARE(start.window->StartScreen().lblLinkText->text(), QString("Try to connect device to PC..."));
+        QTRY_COMPARE_WITH_TIMEOUT(CountLog(openError), 2 * (1 + cUsbLink::MAX_IMMEDIATE_RETRIES),
+                                  MainWindow::CHECK_PORTS_PERIOD_MS + 3000);
+        QCOMPARE(start.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
+        QVERIFY(!start.data.iUsbLink->Slip());
+    }
+
+    void wifiKeyIsTakenWhenThereIsNoUsbKey_data()
+    {
+        QTest::addColumn<quint8>("interfaceBefore");
+        QTest::addColumn<bool>("usbPortListed");
+        QTest::addColumn<quint8>("interfaceAfter");
+        QTest::addColumn<QString>("linkText");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("Wi-Fi key, no USB key") << quint8(0) << false << quint8(2)
+                                               << "Try to connect device to PC over Wi-Fi..."
+                                               << MainWindow::PICTURE_WIFI;
+        // A USB key does not take over a Wi-Fi link in use: the port is not even opened.
+        QTest::newRow("USB key while Wi-Fi is in use") << quint8(2) << true << quint8(2) << "" << "";
+    }
+    void wifiKeyIsTakenWhenThereIsNoUsbKey()
+    {
+        QFETCH(quint8, interfaceBefore);
+        QFETCH(bool, usbPortListed);
+        QFETCH(quint8, interfaceAfter);
+        QFETCH(QString, linkText);
+        QFETCH(QString, picture);
+        cStart start;
+        QVERIFY(start.Prepare());
+        const QString port = start.dir.path() + "/not-a-tty";
+        if (usbPortListed) {
+            QVERIFY(WriteAll(port, "x"));
+            QVERIFY(WriteAll(start.Settings("settings.json"),
+                             QString(R"({"Settings": {"Link": {"SerialPorts": ["%1"]}}})").arg(port).toUtf8()));
+        }
+        start.data.iWifiPolling = 1;
+        start.data.iActiveInterface = interfaceBefore;
+        start.data.iPollMode = 100;
+        start.Open();
+        QVERIFY(start.WaitInitialised());
+
+        QCOMPARE(start.data.iActiveInterface, interfaceAfter);
+        QCOMPARE(CountLog("COM Open error" + port), 0);
+        QCOMPARE(start.window->StartScreen().lblLinkText->text(), linkText);
+        if (!picture.isEmpty()) {
+            QCOMPARE(start.window->Form().lblInterfaceIcon->pixmap(Qt::ReturnByValue).toImage(),
+                     QPixmap(picture).toImage());
+            QCOMPARE(start.data.iPollMode, cGlobalData::POLL_MODE_NORMAL);
+        }
+    }
+
+    void namedPicturesAreBuiltIn_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"logo_vorta_red3.png", "logo_vorta_red.png", "usb.png", "logo_usb.png", "wifi.png",
+                                 "logo_wifi.png", "null.png", "init_find.png", "update.png", "records.png",
+                                 "templates.png", "database.png", "calibrate.png", "menulevels.png", "about.png",
+                                 "bat_lvl0.png", "bat_lvl1.png", "bat_lvl2.png", "bat_lvl3.png", "bat_lvl4.png",
+                                 "bat_lvl5.png", "wifi_lvl0.png", "wifi_lvl1.png", "wifi_lvl2.png", "wifi_lvl3.png",
+                                 "wait.gif", "rocket.gif"})
+            QTest::newRow(name) << QString(":resource/images/") + name;
+    }
+    void namedPicturesAreBuiltIn()
+    {
+        QFETCH(QString, name);
+        if (name.endsWith(".gif")) {
+            QMovie movie(name);
+            QVERIFY(movie.isValid());
+            QVERIFY(movie.frameCount() > 1);
+        } else {
+            QVERIFY(!QPixmap(name).isNull());
+        }
+    }
+
+    void applicationFontIsBuiltIn()
+    {
+        cUiResources::Load();
+        const int id = QFontDatabase::addApplicationFont(":resource/fonts/Roboto-Light.ttf");
+        QVERIFY(id >= 0);
+        QVERIFY(!QFontDatabase::applicationFontFamilies(id).isEmpty());
+    }
+
+    void closeButtonClosesTheWindowAndEndsTheEventLoop()
+    {
+        cStart start;
+        QVERIFY(start.Prepare());
+        start.Open();
+        QVERIFY(start.window->isVisible());
+        QEventLoop loop;
+        QTimer::singleShot(0, start.window.get(), &MainWindow::iBtnClose_Click);
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        QCOMPARE(loop.exec(), 0);
+        QVERIFY(!start.window->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_mainwindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "link/RxDataBuffer.h"
+#include "ui/cMainForm.h"
+#include "ui/cStartScreen.h"
+#include "ui/popups/PopupQ.h"
+
+#include <QMainWindow>
+#include <QSerialPort>
+
+#include <memory>
+
+class ComSlip;
+class QTimer;
+class cGlobalData;
+class cPacketSender;
+class cParameter;
+class cPopupHost;
+class cUsbLink;
+
+// The one window of the application. Its slots are short: the work is done by the
+// services it creates (the USB link, the packet sender, the popups) and by the pages.
+//
+// Life: the constructor shows the start screen; 500 ms later InitGraphics builds the
+// pages, reads settings.ini, starts the timers and the transports, and runs the first
+// connection check. While no key is connected the check runs every 3 s.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int INIT_GRAPHICS_DELAY_MS = 500;
+    static constexpr int STATUS_LINE_MS = 1500;
+    static constexpr int STATUS_LINE_POINT_SIZE = 10;
+    static constexpr int CHECK_PORTS_PERIOD_MS = 3000;
+    static constexpr int FILE_LIST_PERIOD_MS = 200;
+    static constexpr int PROGRESS_EXCHANGE_PERIOD_MS = 200;
+    static constexpr int JSON_EVENTS_PERIOD_MS = 1500;
+
+    static constexpr const char* PICTURE_NONE = ":resource/images/null.png";
+    static constexpr const char* PICTURE_SEARCHING = ":resource/images/init_find.png";
+    static constexpr const char* PICTURE_USB = ":resource/images/usb.png";
+    static constexpr const char* PICTURE_USB_LOGO = ":resource/images/logo_usb.png";
+    static constexpr const char* PICTURE_WIFI = ":resource/images/wifi.png";
+    static constexpr const char* PICTURE_WIFI_LOGO = ":resource/images/logo_wifi.png";
+
+    MainWindow(QWidget* aParent, cGlobalData* aGlobalData);
+    ~MainWindow() override;
+
+    // Shows a transient message in the status line; it stays 1.5 s after the last call.
+    void ShowStatusLine(const QString& aText);
+
+    // Clears all per-key data (see cGlobalData::ResetKeyState).
+    void ResetKeyState();
+
+    // settings.ini in the settings folder, to and from cGlobalData::storedSettings.
+    bool ReadSettingsIni();
+    bool WriteSettingsIni();
+
+    // The common sender of JSON requests and file packets; see cPacketSender. Nothing is
+    // sent before InitGraphics has created the links.
+    bool SendPacket(quint8 aMask, quint8 aType, quint8 aSecondByte, const quint8* aPayload,
+                    int aLength, quint8 aAttempts, quint32 aNoReply);
+    bool SendPacketToKey(const QString& aLinkName, quint8 aMask, quint8 aType, quint8 aSecondByte,
+                         const quint8* aPayload, int aLength, quint8 aAttempts, quint32 aNoReply);
+    bool SendPacketToKey(const QString& aLinkName, quint8 aMask, quint8 aType, quint8 aSecondByte,
+                         const quint8* aPayload, int aLength, quint32 aNoReply);
+
+    // Puts the window in its searching state and schedules the next connection check.
+    void ShowConnectScreen();
+    // Runs TmrCheckSerialPorts after aDelayMs, replacing a check already pending.
+    void ScheduleConnectionCheck(int aDelayMs);
+
+    cGlobalData* GlobalData() const { return iGlobalData; }
+    cMainForm& Form() { return iForm; }
+    cStartScreen& StartScreen() { return iStartScreen; }
+    cPopupHost* PopupHost() const { return iPopupHost; }
+    cUsbLink* UsbLink() const { return iUsbLink.get(); }
+    QTimer* ProgressExchangeTimer() const { return iTmrProgressExchange; }
+    bool IsInitialised() const { return iInitialised; }
+
+public slots:
+    void InitGraphics();
+    void slot_PrintLogger();
+    void iBtnClose_Click();
+
+    // The connection check: USB first, then a Wi-Fi key, else the connect screen.
+    void TmrCheckSerialPorts();
+    bool Com_openSerialPort(QString aCOM);
+    void Com_closeSerialPort();
+    void Com_handleError(QSerialPort::SerialPortError aError);
+    void iReceiveUSB_Click(RxDataBuffer aRxDataBuffer);
+    void iReceiveUart_Click(RxDataBuffer aRxDataBuffer);
+
+    void PopupMessageWindow(cParameter* aMessage);
+    void PopupMessageWindowFormat(cParameter* aMessage);
+    void PopupMessageWindowNotUSB(cParameter* aMessage);
+    void PopupWaitWindow();
+    void PopupQuestionWindow(cParameter* aMessage, iFuncWhenYes aYes, iFuncWhenYes aNo);
+    void iParameter_Click(cParameter* aParameter);
+
+private slots:
+    void slot_UsbLinkCreated(ComSlip* aSlip);
+
+private:
+    void CentreOnScreen();
+    void BuildStartScreen();
+    // InitGraphics, in this order.
+    void ReadStoredSettings();
+    void StartFileExchangeTimers();
+    void StartTransports();
+
+    bool ConnectUSB();
+    void ShowKeyConnected(quint8 aInterface);
+    void ShowNoKey();
+    void SetLinkPictures(const char* aStatus, const char* aLogo, const char* aThird);
+
+    cGlobalData* iGlobalData;
+    cMainForm iForm;
+    cStartScreen iStartScreen;
+    cPopupHost* iPopupHost = nullptr;
+    QTimer* iTmrPrintLogger = nullptr;
+    QTimer* iTmrCheckPorts = nullptr;
+    QTimer* iTmrProgressExchange = nullptr;
+    std::unique_ptr<cUsbLink> iUsbLink;
+    std::unique_ptr<cPacketSender> iPacketSender;
+    bool iInitialised = false;
+};

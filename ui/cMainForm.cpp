@@ -1,0 +1,118 @@
+#include "ui/cMainForm.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* AddPage(QStackedWidget* aStack, const char* aName)
+{
+    auto* page = new QWidget(aStack);
+    page->setObjectName(QString::fromLatin1(aName));
+    aStack->addWidget(page);
+    return page;
+}
+
+QLabel* AddIcon(QHBoxLayout* aLayout, QWidget* aParent, const char* aName)
+{
+    auto* label = new QLabel(aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    aLayout->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+void cMainForm::setupUi(QMainWindow* aWindow)
+{
+    if (aWindow->objectName().isEmpty())
+        aWindow->setObjectName(QStringLiteral("MainWindow"));
+    aWindow->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    aWindow->setWindowTitle(QStringLiteral("MainWindow"));
+
+    centralWidget = new QWidget(aWindow);
+    centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    vlCentral = new QVBoxLayout(centralWidget);
+    vlCentral->setObjectName(QStringLiteral("vlCentral"));
+
+    frTop = new QFrame(centralWidget);
+    frTop->setObjectName(QStringLiteral("frTop"));
+    hlTop = new QHBoxLayout(frTop);
+    hlTop->setObjectName(QStringLiteral("hlTop"));
+    loTopHeader = new QHBoxLayout();
+    loTopHeader->setObjectName(QStringLiteral("loTopHeader"));
+    hlTop->addLayout(loTopHeader);
+    hlTopInterfaceStatus = new QHBoxLayout();
+    hlTopInterfaceStatus->setObjectName(QStringLiteral("hlTopInterfaceStatus"));
+    lblInterfaceIcon = AddIcon(hlTopInterfaceStatus, frTop, "lblInterfaceIcon");
+    lblWifiLevelIcon = AddIcon(hlTopInterfaceStatus, frTop, "lblWifiLevelIcon");
+    lblBatteryIcon = AddIcon(hlTopInterfaceStatus, frTop, "lblBatteryIcon");
+    hlTop->addLayout(hlTopInterfaceStatus);
+    hlTop->addStretch(1);
+    loTopMode = new QHBoxLayout();
+    loTopMode->setObjectName(QStringLiteral("loTopMode"));
+    hlTop->addLayout(loTopMode);
+    loTopChangeKey = new QHBoxLayout();
+    loTopChangeKey->setObjectName(QStringLiteral("loTopChangeKey"));
+    hlTop->addLayout(loTopChangeKey);
+    frTopSettingsButtons = new QFrame(frTop);
+    frTopSettingsButtons->setObjectName(QStringLiteral("frTopSettingsButtons"));
+    hlTopSettingsButtons = new QHBoxLayout(frTopSettingsButtons);
+    hlTopSettingsButtons->setObjectName(QStringLiteral("hlTopSettingsButtons"));
+    loButtons = new QHBoxLayout();
+    loButtons->setObjectName(QStringLiteral("loButtons"));
+    hlTopSettingsButtons->addLayout(loButtons);
+    loButtons_2 = new QHBoxLayout();
+    loButtons_2->setObjectName(QStringLiteral("loButtons_2"));
+    hlTopSettingsButtons->addLayout(loButtons_2);
+    hlTop->addWidget(frTopSettingsButtons);
+    vlCentral->addWidget(frTop);
+
+    frMain = new QFrame(centralWidget);
+    frMain->setObjectName(QStringLiteral("frMain"));
+    vlMain = new QVBoxLayout(frMain);
+    vlMain->setObjectName(QStringLiteral("vlMain"));
+    vlMain->setContentsMargins(0, 0, 0, 0);
+    stMainPages = new QStackedWidget(frMain);
+    stMainPages->setObjectName(QStringLiteral("stMainPages"));
+    vlMain->addWidget(stMainPages);
+    vlCentral->addWidget(frMain, 1);
+
+    page = AddPage(stMainPages, "page");
+    vlPage = new QVBoxLayout(page);
+    vlPage->setObjectName(QStringLiteral("vlPage"));
+    stMain = new QStackedWidget(page);
+    stMain->setObjectName(QStringLiteral("stMain"));
+    vlPage->addWidget(stMain);
+
+    pageSettings = AddPage(stMainPages, "pageSettings");
+    hlPageSettings = new QHBoxLayout(pageSettings);
+    hlPageSettings->setObjectName(QStringLiteral("hlPageSettings"));
+    frLeftMenu = new QFrame(pageSettings);
+    frLeftMenu->setObjectName(QStringLiteral("frLeftMenu"));
+    vlLeftMenu = new QVBoxLayout(frLeftMenu);
+    vlLeftMenu->setObjectName(QStringLiteral("vlLeftMenu"));
+    hlPageSettings->addWidget(frLeftMenu);
+    swSettings = new QStackedWidget(pageSettings);
+    swSettings->setObjectName(QStringLiteral("swSettings"));
+    hlPageSettings->addWidget(swSettings, 1);
+    pageRecords = AddPage(swSettings, "pageRecords");
+    pageTemplates = AddPage(swSettings, "pageTemplates");
+    pageDB = AddPage(swSettings, "pageDB");
+    page_Calibr = AddPage(swSettings, "page_Calibr");
+    pageLevels = AddPage(swSettings, "pageLevels");
+    pageAbout = AddPage(swSettings, "pageAbout");
+
+    pageLogo = AddPage(stMainPages, "pageLogo");
+    page_menu = AddPage(stMainPages, "page_menu");
+
+    hlBottom = new QHBoxLayout();
+    hlBottom->setObjectName(QStringLiteral("hlBottom"));
+    vlCentral->addLayout(hlBottom);
+
+    aWindow->setCentralWidget(centralWidget);
+}

@@ -1,0 +1,94 @@
+#include "ui/cStartScreen.h"
+
+#include "ui/cMainForm.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QPixmap>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+QLabel* cStartScreen::AnimatedLabel(QWidget* aParent, const char* aName, const char* aFile, QMovie*& aMovie)
+{
+    auto* label = new QLabel(aParent);
+    label->setObjectName(QString::fromLatin1(aName));
+    label->setAlignment(Qt::AlignCenter);
+    aMovie = new QMovie(QString::fromLatin1(aFile), QByteArray(), label);
+    label->setMovie(aMovie);
+    if (aMovie->isValid())
+        aMovie->start();
+    label->hide();
+    return label;
+}
+
+void cStartScreen::Build(cMainForm& aForm, const QString& aBootText)
+{
+    QWidget* page = aForm.pageLogo;
+    auto* vlLogo = new QVBoxLayout(page);
+    vlLogo->setObjectName(QStringLiteral("vlLogo"));
+
+    auto* hlLogoPage = new QHBoxLayout();
+    hlLogoPage->setObjectName(QStringLiteral("hlLogoPage"));
+    vlLogo->addLayout(hlLogoPage, 1);
+
+    // Left: the firmware tool's console with its animation, hidden until used.
+    grDFUdebug = new QFrame(page);
+    grDFUdebug->setObjectName(QStringLiteral("grDFUdebug"));
+    auto* vlDfu = new QVBoxLayout(grDFUdebug);
+    vlDfu->setObjectName(QStringLiteral("vlDfu"));
+    lblRocket = AnimatedLabel(grDFUdebug, "lblRocket", ROCKET_ANIMATION, movRocket);
+    vlDfu->addWidget(lblRocket);
+    consoleEdit = new QTextEdit(grDFUdebug);
+    consoleEdit->setObjectName(QStringLiteral("consoleEdit"));
+    consoleEdit->setReadOnly(true);
+    consoleEdit->setFixedSize(CONSOLE_WIDTH, CONSOLE_HEIGHT);
+    QFont consoleFont = consoleEdit->font();
+    consoleFont.setPointSize(CONSOLE_POINT_SIZE);
+    consoleEdit->setFont(consoleFont);
+    consoleEdit->hide();
+    vlDfu->addWidget(consoleEdit);
+    vlDfu->addStretch(1);
+    hlLogoPage->addWidget(grDFUdebug);
+
+    // Centre: logo, boot text, the link's logo and the waiting animation.
+    auto* vlCentre = new QVBoxLayout();
+    vlCentre->setObjectName(QStringLiteral("vlLogoCentre"));
+    vlCentre->addStretch(1);
+    lblLogo = new QLabel(page);
+    lblLogo->setObjectName(QStringLiteral("lblLogo"));
+    lblLogo->setAlignment(Qt::AlignCenter);
+    lblLogo->setPixmap(QPixmap(QString::fromLatin1(MAKER_LOGO)));
+    vlCentre->addWidget(lblLogo);
+    lblBootText = new QLabel(aBootText, page);
+    lblBootText->setObjectName(QStringLiteral("lblBootText"));
+    lblBootText->setAlignment(Qt::AlignCenter);
+    lblBootText->setWordWrap(true);
+    QFont bootFont = lblBootText->font();
+    bootFont.setPointSize(BOOT_TEXT_POINT_SIZE);
+    lblBootText->setFont(bootFont);
+    vlCentre->addWidget(lblBootText);
+    hlModLogo = new QHBoxLayout();
+    hlModLogo->setObjectName(QStringLiteral("hlModLogo"));
+    hlModLogo->addStretch(1);
+    lblModLogo = new QLabel(page);
+    lblModLogo->setObjectName(QStringLiteral("lblModLogo"));
+    lblModLogo->setAlignment(Qt::AlignCenter);
+    hlModLogo->addWidget(lblModLogo);
+    lblWait = AnimatedLabel(page, "lblWait", WAIT_ANIMATION, movWait);
+    hlModLogo->addWidget(lblWait);
+    hlModLogo->addStretch(1);
+    vlCentre->addLayout(hlModLogo);
+    vlCentre->addStretch(1);
+    hlLogoPage->addLayout(vlCentre, 1);
+
+    // Status row at the bottom of the window, visible on every page.
+    lblLinkText = new QLabel(aForm.centralWidget);
+    lblLinkText->setObjectName(QStringLiteral("lblLinkText"));
+    aForm.hlBottom->addWidget(lblLinkText);
+    aForm.hlBottom->addStretch(1);
+    statusLabel = new QLabel(aForm.centralWidget);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    aForm.hlBottom->addWidget(statusLabel);
+}
