@@ -5,7 +5,7 @@
 #include "protocol/JsonFunction.h"
 #include "protocol/cJsonLink.h"
 #include "protocol/cJsonRequests.h"
-#include "link/cLogMask.h"
+#include "link/cSecretMask.h"
 #include "protocol/cReplyQueue.h"
 
 #include <QDebug>
@@ -131,7 +131,7 @@ void cJsonCalls::DispatchJsonReply(const QByteArray& aText, const QString& aLink
         // link name; it must not pass for the serial key. Only an announcement is taken from it.
         if (!aSenderAddress.isNull() && !isAnnouncement) {
             qDebug().noquote() << "JSON RX dropped, unregistered sender:" << aSenderAddress.toString()
-                               << aSenderPort << cLogMask::Masked(reply.text);
+                               << aSenderPort << cSecretMask::MaskSecrets(reply.text);
             return;
         }
     } else if (!iLink->IsSelectedKey(aLinkName)) {
@@ -142,7 +142,7 @@ void cJsonCalls::DispatchJsonReply(const QByteArray& aText, const QString& aLink
         show = !isStatus;
     }
 
-    qDebug().noquote() << "JSON RX:" << cLogMask::Masked(reply.text);
+    qDebug().noquote() << "JSON RX:" << cSecretMask::MaskSecrets(reply.text);
 
     if (isAnnouncement) {
         if (iLink->ActiveInterface() != cGlobalData::INTERFACE_USB)

@@ -1,6 +1,6 @@
 #include "protocol/cJsonParser.h"
 
-#include "link/cLogMask.h"
+#include "link/cSecretMask.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -28,7 +28,7 @@ bool cJsonParser::ParseJsonObject(const QByteArray& aText, QJsonObject& aObject)
 {
     const QJsonDocument document = QJsonDocument::fromJson(aText);
     if (document.isNull()) {
-        qDebug().noquote() << "Invalid JSON...\n" << cLogMask::Masked(aText);
+        qDebug().noquote() << "Invalid JSON...\n" << cSecretMask::MaskSecrets(aText);
         Warn(tr("Warning! Invalid JSON...!"));
         return false;
     }

@@ -3,7 +3,7 @@
 #include "protocol/cJsonLink.h"
 #include "protocol/cJsonParser.h"
 #include "protocol/cJsonRequests.h"
-#include "link/cLogMask.h"
+#include "link/cSecretMask.h"
 #include "protocol/cReplyQueue.h"
 
 #include <QDateTime>
@@ -548,8 +548,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, masked);
-        QCOMPARE(cLogMask::Masked(text), masked);
-        QCOMPARE(cLogMask::Masked(text.toUtf8()), masked);
+        QCOMPARE(cSecretMask::MaskSecrets(text), masked);
+        QCOMPARE(cSecretMask::MaskSecrets(text.toUtf8()), masked);
     }
 
     void secretsStayOutOfEveryLogLine()
