@@ -1,0 +1,291 @@
+#include "maintenance/cFirmwareUpdate.h"
+
+#include "app/cGlobalData.h"
+#include "maintenance/FileDownloader.h"
+#include "maintenance/cFirmwareServer.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+cFirmwareUpdate::cFirmwareUpdate(cGlobalData* aGlobalData, QObject* aParent)
+    : QObject(aParent)
+    , iGlobalData(aGlobalData)
+{
+    iRetryTimer.setSingleShot(true);
+    iRetryTimer.setInterval(RETRY_PERIOD_MS);
+    connect(&iRetryTimer, &QTimer::timeout, this, &cFirmwareUpdate::slot_ComandLine_CheckDevice);
+    iToolTimer.setSingleShot(true);
+    iToolTimer.setInterval(TOOL_TIME_LIMIT_MS);
+    connect(&iToolTimer, &QTimer::timeout, this, &cFirmwareUpdate::ToolTimeUp);
+    connect(this, &cFirmwareUpdate::dfu_checkdevice, this, &cFirmwareUpdate::slot_dfu_checkdevice);
+    // An image left by an interrupted update must never reach the tool.
+    RemoveLocalFirmware();
+}
+
+void cFirmwareUpdate::StartUpdate()
+{
+    emit upgradeEnabled(false);
+    ClearConsole();
+    CheckDfuDevice(MODE_UPDATE);
+}
+
+void cFirmwareUpdate::slot_ComandLine_CheckDevice()
+{
+    CheckDfuDevice(MODE_POLL);
+}
+
+void cFirmwareUpdate::CheckDfuDevice(int aMode)
+{
+    if (IsToolRunning()) {
+        qDebug() << "DFU tool already running, device query skipped";
+        return;
+    }
+    iRetryTimer.stop();
+    iCheckMode = aMode;
+    if (!StartTool(eRun::Query, cDfuTool::DeviceQuery())) {
+        SetStatus(QLatin1String(ICON_BAD), tr("Check not started"));
+        emit dfu_checkdevice(CHECK_NO_DEVICE);
+    }
+}
+
+bool cFirmwareUpdate::StartTool(eRun aRun, const cDfuTool::Invocation& aInvocation)
+{
+    iRun = aRun;
+    iRunOutput.clear();
+    iSkipChunks = aInvocation.iSkipChunks;
+    if (!aInvocation.IsValid()) {
+        qDebug() << "Error starting external program";
+        return false;
+    }
+    auto* process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::readyRead, this, &cFirmwareUpdate::process_readyRead);
+    connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &cFirmwareUpdate::ProcessFinished);
+    process->start(aInvocation.iProgram, aInvocation.iArguments, QIODevice::ReadWrite);
+    if (!process->waitForStarted(START_WAIT_MS)) {
+        qDebug() << "Error starting external program";
+        process->disconnect(this);
+        process->kill();
+        process->deleteLater();
+        return false;
+    }
+    iProcess = process;
+    qDebug() << "external program running";
+    qDebug().noquote() << "DFU tool:" << aInvocation.iCommandLine;
+    if (!aInvocation.iInput.isEmpty()) {
+        process->write(aInvocation.iInput);
+        process->waitForBytesWritten(WRITE_WAIT_MS);
+    }
+    process->closeWriteChannel();
+    iToolTimer.start();
+    return true;
+}
+
+void cFirmwareUpdate::process_readyRead()
+{
+    auto* process = qobject_cast<QProcess*>(sender());
+    if (!process)
+        process = iProcess.data();
+    if (!process)
+        return;
+    QByteArray bytes = process->readAll();
+    if (bytes.isEmpty())
+        return;
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    const QString text = QString::fromLocal8Bit(bytes);
+    qDebug().noquote() << text;
+    if (iSkipChunks > 0) {
+        --iSkipChunks;
+        return;
+    }
+    iConsole += text;
+    iRunOutput += text;
+    emit consoleAppended(text);
+}
+
+void cFirmwareUpdate::ToolTimeUp()
+{
+    if (iProcess) {
+        qDebug() << "DFU tool did not end in time, stopped";
+        iProcess->kill();   // finished follows
+    }
+}
+
+void cFirmwareUpdate::ProcessFinished(int aExitCode, QProcess::ExitStatus aExitStatus)
+{
+    auto* process = qobject_cast<QProcess*>(sender());
+    if (!process || process != iProcess)
+        return;
+    iToolTimer.stop();
+    // Output still buffered belongs to this run.
+    if (process->bytesAvailable() > 0)
+        process_readyRead();
+    qDebug() << "process exited with code " << aExitCode
+             << (aExitStatus == QProcess::CrashExit ? "(crashed or stopped)" : "");
+    iProcess.clear();
+    process->deleteLater();
+    if (iRun == eRun::Query)
+        QueryFinished();
+    else
+        FlashFinished();
+}
+
+void cFirmwareUpdate::QueryFinished()
+{
+    // Judged on this query's own output: an earlier run's text in the console must not
+    // decide whether a device is there now.
+    int result = CHECK_NO_DEVICE;
+    if (cDfuTool::ReportsDevice(iRunOutput))
+        result = iCheckMode == MODE_UPDATE ? CHECK_DEVICE_FOR_UPDATE : CHECK_DEVICE_FOUND;
+    emit dfu_checkdevice(result);
+}
+
+void cFirmwareUpdate::slot_dfu_checkdevice(int aResult)
+{
+    switch (aResult) {
+    case CHECK_NO_DEVICE:
+        emit dfuWidgetsShown(false);
+        emit upgradeEnabled(false);
+        ClearConsole();
+        if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_NONE)
+            ScheduleRetry();
+        break;
+    case CHECK_DEVICE_FOUND:
+        emit dfuWidgetsShown(true);
+        emit upgradeEnabled(true);
+        ClearConsole();
+        SetStatus(QLatin1String(ICON_KEY_FOUND), tr("Key was found!"));
+        break;
+    case CHECK_DEVICE_FOR_UPDATE:
+        emit upgradeEnabled(false);
+        SetStatus(QLatin1String(ICON_DOWNLOAD), tr("FW Downloading..."));
+        DownloadFirmware(QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void cFirmwareUpdate::DownloadFirmware(const QString& aSuffix)
+{
+    iImageUrl = cFirmwareServer::ImageUrl(cFirmwareServer::BaseAddress(iGlobalData->settingsJson), aSuffix);
+    if (!iImageUrl.isValid()) {
+        // No server, or one that may not be used: nothing goes on the network.
+        iFdFileFirmware_finished(QByteArray());
+        return;
+    }
+    auto* downloader = new FileDownloader(iImageUrl, this);
+    connect(downloader, QOverload<const QByteArray&>::of(&FileDownloader::downloaded), this,
+            &cFirmwareUpdate::iFdFileFirmware_finished);
+    connect(downloader, QOverload<>::of(&FileDownloader::downloaded), downloader, &QObject::deleteLater);
+}
+
+void cFirmwareUpdate::iFdFileFirmware_finished(const QByteArray& aData)
+{
+    QFile file(cDfuTool::ImagePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug() << "Firmware file cannot be written:" << file.fileName();
+        return;
+    }
+    if (aData.isEmpty()) {
+        file.close();
+        DownloadFailed(tr("Can't download firmware!"));
+        return;
+    }
+    const bool written = file.write(aData) == aData.size() && file.flush();
+    file.close();
+    if (!written) {
+        qDebug() << "Firmware file cannot be written:" << file.fileName();
+        RemoveLocalFirmware();
+        return;
+    }
+    SetStatus(QLatin1String(ICON_DOWNLOAD), tr("FW downloaded"));
+
+    auto* downloader =
+        new FileDownloader(cFirmwareServer::DigestUrl(iImageUrl), this, cFirmwareServer::DIGEST_SIZE_LIMIT);
+    connect(downloader, QOverload<const QByteArray&>::of(&FileDownloader::downloaded), this,
+            &cFirmwareUpdate::iFdFileDigest_finished);
+    connect(downloader, QOverload<>::of(&FileDownloader::downloaded), downloader, &QObject::deleteLater);
+}
+
+void cFirmwareUpdate::iFdFileDigest_finished(const QByteArray& aDigestFile)
+{
+    // The image is checked as the tool will read it: from the file.
+    QFile file(cDfuTool::ImagePath());
+    const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    if (!cFirmwareServer::DigestMatches(image, aDigestFile)) {
+        qDebug() << "Firmware digest missing or wrong:" << cFirmwareServer::DigestUrl(iImageUrl).toString();
+        RemoveLocalFirmware();
+        DownloadFailed(tr("Firmware check failed!"));
+        return;
+    }
+    FlashFirmware();
+}
+
+void cFirmwareUpdate::DownloadFailed(const QString& aStatusText)
+{
+    SetStatus(QLatin1String(ICON_BAD), aStatusText);
+    emit upgradeEnabled(true);
+    ClearConsole();
+}
+
+void cFirmwareUpdate::FlashFirmware()
+{
+    SetStatus(QString(), tr("Flash prepare"));
+    if (IsToolRunning()) {
+        qDebug() << "DFU tool already running, flashing skipped";
+        return;
+    }
+    iRetryTimer.stop();
+    if (!StartTool(eRun::Flash, cDfuTool::Flash())) {
+        SetStatus(QLatin1String(ICON_BAD), tr("Flash not started"));
+        RemoveLocalFirmware();
+        emit upgradeEnabled(false);
+        ScheduleRetry();
+        return;
+    }
+    SetStatus(QString(), tr("Flashing firmware..."));
+}
+
+void cFirmwareUpdate::FlashFinished()
+{
+    RemoveLocalFirmware();
+    emit upgradeEnabled(false);
+    if (cDfuTool::ReportsVerified(iRunOutput)) {
+        // The key restarts into its new firmware and is found by the connection check.
+        SetStatus(QLatin1String(ICON_OK), tr("Flash finished OK!"));
+        return;
+    }
+    SetStatus(QLatin1String(ICON_BAD), tr("Warning! Flash NOT OK!"));
+    ScheduleRetry();
+}
+
+void cFirmwareUpdate::RemoveLocalFirmware()
+{
+    QDir folder(cDfuTool::Folder());
+    const QStringList names =
+        folder.entryList(QStringList{QLatin1String(cDfuTool::IMAGE_FILE)}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        folder.remove(name);
+}
+
+void cFirmwareUpdate::SetStatus(const QString& aIcon, const QString& aText)
+{
+    emit statusChanged(aIcon, aText);
+}
+
+void cFirmwareUpdate::ClearConsole()
+{
+    iConsole.clear();
+    emit consoleCleared();
+}
+
+void cFirmwareUpdate::ScheduleRetry()
+{
+    iRetryTimer.start();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The firmware update of a key in its boot loader's DFU mode, without the window: the
+// device query with the DFU tool and its 5 s repetition while no key is connected, the
+// download of the image and of its digest, the flashing, and the status, console and
+// "Upgrade" button state that the start screen shows.
+//
+// The window shows the signals (status icon and text, DFU widgets, the "Upgrade"
+// button, the console) and calls StartUpdate from its "Upgrade" button. Creating the
+// service deletes a firmware image left by an interrupted update; create it at start-up,
+// before anything runs the tool.
+
+#include "maintenance/cDfuTool.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class cGlobalData;
+
+class cFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    // Results of a device query (dfu_checkdevice).
+    static constexpr int CHECK_NO_DEVICE = 0;
+    static constexpr int CHECK_DEVICE_FOUND = 1;      // background polling
+    static constexpr int CHECK_DEVICE_FOR_UPDATE = 2; // the user asked for an update
+    // Modes of a device query.
+    static constexpr int MODE_POLL = 0;
+    static constexpr int MODE_UPDATE = 1;
+
+    static constexpr int RETRY_PERIOD_MS = 5000;
+    static constexpr int START_WAIT_MS = 1000;
+    static constexpr int WRITE_WAIT_MS = 1000;
+    // A tool run that has not ended after this long is stopped and counts as failed.
+    static constexpr int TOOL_TIME_LIMIT_MS = 300000;
+
+    static constexpr const char* ICON_KEY_FOUND = ":resource/images/key_found.png";
+    static constexpr const char* ICON_DOWNLOAD = ":resource/images/fw_download.png";
+    static constexpr const char* ICON_OK = ":resource/images/fw_ok.png";
+    static constexpr const char* ICON_BAD = ":resource/images/fw_bad.png";
+
+    // aGlobalData gives the active interface (a connected key stops the polling) and the
+    // contents of settings.json (the firmware server). It must outlive this object.
+    explicit cFirmwareUpdate(cGlobalData* aGlobalData, QObject* aParent = nullptr);
+
+    // The "Upgrade" button: disables it, clears the console and queries the device.
+    void StartUpdate();
+    // Runs the tool's device query; aMode MODE_UPDATE when the user asked for an update.
+    void CheckDfuDevice(int aMode);
+    // Fetches the image (aSuffix is empty in this system) and then its digest.
+    void DownloadFirmware(const QString& aSuffix);
+    // Runs the tool's download-and-verify command on the local image.
+    void FlashFirmware();
+    // Deletes every "tq.txt" in the dfu folder.
+    static void RemoveLocalFirmware();
+
+    bool IsRetryScheduled() const { return iRetryTimer.isActive(); }
+    bool IsToolRunning() const { return !iProcess.isNull(); }
+    // What the console shows since it was last cleared.
+    QString ConsoleText() const { return iConsole; }
+
+signals:
+    void dfu_checkdevice(int aResult);
+    // A new status: the icon (a resource path; empty: no icon, the icon label is hidden)
+    // and the text. The window stops the rocket animation and shows both.
+    void statusChanged(const QString& aIcon, const QString& aText);
+    // The DFU widgets (status, icon, console, "Upgrade") are shown or hidden together.
+    void dfuWidgetsShown(bool aShown);
+    void upgradeEnabled(bool aEnabled);
+    void consoleCleared();
+    void consoleAppended(const QString& aText);
+
+public slots:
+    void slot_ComandLine_CheckDevice();
+    void slot_dfu_checkdevice(int aResult);
+    void iFdFileFirmware_finished(const QByteArray& aData);
+    void process_readyRead();
+
+private slots:
+    void iFdFileDigest_finished(const QByteArray& aDigestFile);
+    void ProcessFinished(int aExitCode, QProcess::ExitStatus aExitStatus);
+    void ToolTimeUp();
+
+private:
+    enum class eRun { Query, Flash };
+
+    // Starts a tool run; false when it did not start within START_WAIT_MS.
+    bool StartTool(eRun aRun, const cDfuTool::Invocation& aInvocation);
+    void QueryFinished();
+    void FlashFinished();
+    void SetStatus(const QString& aIcon, const QString& aText);
+    void ClearConsole();
+    void ScheduleRetry();
+    void DownloadFailed(const QString& aStatusText);
+
+    cGlobalData* iGlobalData;
+    QTimer iRetryTimer;
+    QTimer iToolTimer;
+    QPointer<QProcess> iProcess;
+    eRun iRun = eRun::Query;
+    int iCheckMode = MODE_POLL;
+    int iSkipChunks = 0;        // interpreter output chunks still to be ignored
+    QString iConsole;           // console text since it was last cleared
+    QString iRunOutput;         // output of the current run, as the console got it
+    QUrl iImageUrl;
+};
