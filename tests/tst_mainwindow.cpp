@@ -260,8 +260,11 @@ private slots:
         QTest::newRow("Wi-Fi key, no USB key") << quint8(0) << false << quint8(2)
                                                << "Try to connect device to PC over Wi-Fi..."
                                                << MainWindow::PICTURE_WIFI;
-        // A USB key does not take over a Wi-Fi link in use: the port is not even opened.
-        QTest::newRow("USB key while Wi-Fi is in use") << quint8(2) << true << quint8(2) << "" << "";
+        // A USB key does not take over a Wi-Fi link in use: the port is not even opened,
+        // and the Wi-Fi key is taken.
+        QTest::newRow("USB key while Wi-Fi is in use") << quint8(2) << true << quint8(2)
+                                                       << "Try to connect device to PC over Wi-Fi..."
+                                                       << MainWindow::PICTURE_WIFI;
     }
     void wifiKeyIsTakenWhenThereIsNoUsbKey()
     {

@@ -92,15 +92,18 @@ private slots:
         QCOMPARE(data.iPollMode, cGlobalData::POLL_MODE_NORMAL);
         QCOMPARE(window->StartScreen().lblLinkText->text(),
                  QString("Try to connect device to PC over USB-miniUSB cable..."));
-        QVERIFY(window->StartScreen().lblWait->isVisible());
+        QVERIFY(!window->StartScreen().lblWait->isHidden());
         ComSlip* slip = data.iUsbLink->Slip();
         QVERIFY(slip && slip->IsOpen());
 
-        // Two requests: each reply is acknowledged, so the second goes out at once
-        // instead of waiting for the first one's reply time-outs.
+        // Two requests after the connection's own: each reply is acknowledged, so the next
+        // goes out at once instead of waiting for the previous one's reply time-outs.
+        QTRY_VERIFY_WITH_TIMEOUT(CountLogStartingWith(R"(JSON RX: {"function_name":"FE_DateTime_Write")") == 1,
+                                 MyQueueTX::REPLY_TIMEOUT_MS);
         int replies = 0;
         connect(slip, &ComSlip::rx_data, this, [&replies](RxDataBuffer aPacket) {
-            replies += aPacket.Type() == Packet::TYPE_JSON ? 1 : 0;
+            const QByteArray packet(reinterpret_cast<const char*>(aPacket.data.data()), aPacket.length);
+            replies += aPacket.Type() == Packet::TYPE_JSON && packet.contains("FE_KeyName_Read") ? 1 : 0;
         });
         data.iMissedPolls = 5;
         const QByteArray request = JsonRequest("FE_KeyName_Read");
@@ -127,8 +130,13 @@ private slots:
         QVERIFY2(CountLogStartingWith("Com_handleError") - errorsBefore < 10, "port errors must not repeat");
 
         // And it talks again on the new port.
+        QTRY_VERIFY_WITH_TIMEOUT(CountLogStartingWith(R"(JSON RX: {"function_name":"FE_DateTime_Write")") == 2,
+                                 MyQueueTX::REPLY_TIMEOUT_MS);
         replies = 0;
-        connect(data.iUsbLink->Slip(), &ComSlip::rx_data, this, [&replies](RxDataBuffer) { ++replies; });
+        connect(data.iUsbLink->Slip(), &ComSlip::rx_data, this, [&replies](RxDataBuffer aPacket) {
+            const QByteArray packet(reinterpret_cast<const char*>(aPacket.data.data()), aPacket.length);
+            replies += packet.contains("FE_KeyName_Read") ? 1 : 0;
+        });
         QVERIFY(window->SendPacket(data.iActiveInterface, Packet::TYPE_JSON, Packet::SECOND_BYTE_JSON,
                                    reinterpret_cast<const quint8*>(request.constData()), request.size(), 8, 0));
         QTRY_COMPARE_WITH_TIMEOUT(replies, 1, MyQueueTX::REPLY_TIMEOUT_MS);

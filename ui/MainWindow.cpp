@@ -4,15 +4,22 @@
 #include "app/cConfigFiles.h"
 #include "app/cGlobalData.h"
 #include "link/ComSlip.h"
-#include "link/MyQueueTX.h"
-#include "link/Packet.h"
 #include "link/cPacketSender.h"
 #include "link/cUsbLink.h"
+#include "link/cWifi.h"
+#include "protocol/cJsonCalls.h"
+#include "protocol/cKeySupervisor.h"
+#include "protocol/cLinkAdapter.h"
+#include "protocol/cPacketRouter.h"
 #include "ui/cUiResources.h"
 #include "ui/popups/cPopupHost.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
@@ -22,6 +29,12 @@
 
 namespace {
 const char* const WINDOW_STYLE = "QMainWindow   {background-color: rgb(240, 240, 240); }";
+const char* const KEY_SELECTOR_STYLE =
+    "QComboBox {border: 1px solid gray; border-radius: 10px; padding: 1px 18px 1px 10px;"
+    " background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);}"
+    " QComboBox::drop-down {subcontrol-origin: padding; subcontrol-position: top right; width: 54px;"
+    " border-left: 1px solid gray; border-top-right-radius: 10px; border-bottom-right-radius: 10px;}"
+    " QComboBox::down-arrow {image: url(:resource/images/key_sm.png);}";
 } // namespace
 
 MainWindow::MainWindow(QWidget* aParent, cGlobalData* aGlobalData)
@@ -51,9 +64,20 @@ MainWindow::MainWindow(QWidget* aParent, cGlobalData* aGlobalData)
 
 MainWindow::~MainWindow()
 {
-    // The link ends its transmit queue thread; it goes before the widgets it reports to.
+    // The links end their transmit queue threads; they go before the widgets they report
+    // to, and the services that use them go before the links.
     if (iTmrCheckPorts)
         iTmrCheckPorts->stop();
+    iPacketRouter.reset();
+    iSupervisor.reset();
+    iJsonCalls.reset();
+    iLinkAdapter.reset();
+    if (iCmbWiFiKeys)
+        iCmbWiFiKeys->disconnect(this);
+    if (iWifi) {
+        iWifi->disconnect(this);
+        iWifi.reset();
+    }
     iPacketSender.reset();
     if (iUsbLink) {
         iUsbLink->disconnect(this);
@@ -163,15 +187,46 @@ void MainWindow::StartTransports()
     connect(iUsbLink.get(), &cUsbLink::slipCreated, this, &MainWindow::slot_UsbLinkCreated);
     iGlobalData->iUsbLink = iUsbLink.get();
     iPacketSender = std::make_unique<cPacketSender>(iUsbLink.get());
-
-    iGlobalData->jsonEventsTimer = new QTimer(this);
-    iGlobalData->jsonEventsTimer->setInterval(JSON_EVENTS_PERIOD_MS);
+    CreateWifiTransport();
+    CreateKeyServices();
 
     // One timer drives the connection check, so that however often the connect screen
     // is shown there is never more than one check pending.
     iTmrCheckPorts = new QTimer(this);
     iTmrCheckPorts->setSingleShot(true);
     connect(iTmrCheckPorts, &QTimer::timeout, this, &MainWindow::TmrCheckSerialPorts);
+}
+
+void MainWindow::CreateWifiTransport()
+{
+    iWifi = std::make_unique<cWifi>();
+    iWifi->StartListening(iGlobalData->storedSettings.pcAddress, cWifi::LISTEN_PORT);
+    connect(iWifi.get(), &cWifi::rx_data, this, &MainWindow::iReceiveWiFi_Click);
+    connect(iWifi.get(), &cWifi::interface_changed, this, &MainWindow::slot_InterfaceChanged);
+    connect(iWifi.get(), &cWifi::combobox_added, this, &MainWindow::slot_WiFi_combobox_added);
+    connect(iWifi.get(), &cWifi::combobox_empty, this, &MainWindow::slot_WiFi_combobox_empty);
+
+    iCmbWiFiKeys = new QComboBox(iForm.frTop);
+    iCmbWiFiKeys->setObjectName(QStringLiteral("cmbWiFiKeys"));
+    iCmbWiFiKeys->setFixedSize(KEY_SELECTOR_WIDTH, KEY_SELECTOR_HEIGHT);
+    iCmbWiFiKeys->setStyleSheet(QString::fromLatin1(KEY_SELECTOR_STYLE));
+    iCmbWiFiKeys->setModel(iWifi->KeySelectorModel());
+    iCmbWiFiKeys->hide();
+    iForm.loTopChangeKey->addWidget(iCmbWiFiKeys, 0, Qt::AlignRight | Qt::AlignVCenter);
+    slot_WiFi_combobox_added();
+
+    iPacketSender->SetWifi(iWifi.get());
+}
+
+void MainWindow::CreateKeyServices()
+{
+    iLinkAdapter = std::make_unique<cLinkAdapter>(iGlobalData, iPacketSender.get(), iUsbLink.get(), iWifi.get());
+    iJsonCalls = std::make_unique<cJsonCalls>(iLinkAdapter.get());
+    iSupervisor = std::make_unique<cKeySupervisor>(iGlobalData, iJsonCalls.get(), iLinkAdapter.get(), this);
+    connect(iSupervisor.get(), &cKeySupervisor::keyLost, this, &MainWindow::slot_KeyLost);
+    iGlobalData->jsonEventsTimer = iSupervisor->StatusTimer();
+    iPacketRouter = std::make_unique<cPacketRouter>(iGlobalData, iJsonCalls.get());
+    connect(iPacketRouter.get(), &cPacketRouter::filePacket, this, &MainWindow::iReceiveFilePacket);
 }
 
 void MainWindow::ScheduleConnectionCheck(int aDelayMs)
@@ -184,11 +239,12 @@ void MainWindow::TmrCheckSerialPorts()
 {
     if (!iUsbLink)
         return;
-    if (!iUsbLink->FindKeySerialPort().isEmpty()) {
-        if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI)
-            return;
+    const bool keyPort = !iUsbLink->FindKeySerialPort().isEmpty();
+    const bool wifiInUse = iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI;
+    if (keyPort && !wifiInUse) {
         if (ConnectUSB()) {
             ShowKeyConnected(cGlobalData::INTERFACE_USB);
+            GetKeyParamenters();
         } else if (iUsbLink->ShouldRetryAtOnce()) {
             ScheduleConnectionCheck(0);
         } else {
@@ -196,8 +252,18 @@ void MainWindow::TmrCheckSerialPorts()
         }
         return;
     }
+    // USB does not take over a Wi-Fi key that is being polled.
+    if (keyPort && iSupervisor->StatusTimer()->isActive())
+        return;
     if (iGlobalData->iWifiPolling && iGlobalData->iActiveInterface != cGlobalData::INTERFACE_USB) {
         ShowKeyConnected(cGlobalData::INTERFACE_WIFI);
+        GetKeyParamenters();
+        return;
+    }
+    if (keyPort) {
+        // A Wi-Fi key has announced itself and is polled once its delay has passed; keep
+        // checking until then instead of handing the link to USB.
+        ScheduleConnectionCheck(CHECK_PORTS_PERIOD_MS);
         return;
     }
     ShowNoKey();
@@ -219,11 +285,13 @@ void MainWindow::ShowKeyConnected(quint8 aInterface)
     iGlobalData->iMissedPolls = 0;
     iGlobalData->iPollMode = cGlobalData::POLL_MODE_NORMAL;
     if (aInterface == cGlobalData::INTERFACE_USB) {
+        iCmbWiFiKeys->hide();
         SetLinkPictures(PICTURE_USB, PICTURE_USB_LOGO, PICTURE_NONE);
         iStartScreen.lblLinkText->setText(tr("Try to connect device to PC over USB-miniUSB cable..."));
         iPopupHost->CloseMessage();
     } else {
         iPopupHost->question()->hide();
+        iCmbWiFiKeys->show();
         iForm.lblInterfaceIcon->setPixmap(QPixmap(QString::fromLatin1(PICTURE_WIFI)));
         iStartScreen.lblModLogo->setPixmap(QPixmap(QString::fromLatin1(PICTURE_WIFI_LOGO)));
         iStartScreen.lblLinkText->setText(tr("Try to connect device to PC over Wi-Fi..."));
@@ -246,6 +314,7 @@ void MainWindow::ShowNoKey()
 void MainWindow::ShowConnectScreen()
 {
     iForm.lblBatteryIcon->setPixmap(QPixmap(QString::fromLatin1(PICTURE_NONE)));
+    iForm.lblLinkWarning->clear();
     SetLinkPictures(PICTURE_SEARCHING, PICTURE_NONE, PICTURE_NONE);
     iStartScreen.lblLinkText->setText(tr("Try to connect device to PC..."));
     iForm.stMainPages->setCurrentIndex(cMainForm::PAGE_LOGO);
@@ -289,14 +358,132 @@ void MainWindow::iReceiveUSB_Click(RxDataBuffer aRxDataBuffer)
     iReceiveUart_Click(aRxDataBuffer);
 }
 
+void MainWindow::iReceiveWiFi_Click(RxDataBuffer aRxDataBuffer)
+{
+    iReceiveUart_Click(aRxDataBuffer);
+}
+
 void MainWindow::iReceiveUart_Click(RxDataBuffer aRxDataBuffer)
 {
-    iGlobalData->iMissedPolls = 0;
-    if (aRxDataBuffer.Type() != Packet::TYPE_JSON || !aRxDataBuffer.linkName.isEmpty())
+    if (iPacketRouter)
+        iPacketRouter->Receive(aRxDataBuffer);
+}
+
+void MainWindow::iReceiveFilePacket(const RxDataBuffer& aRxDataBuffer)
+{
+    // Until the file exchange takes the block, it only releases the queue that awaited it.
+    qDebug().noquote() << "File packet (no file exchange):" << aRxDataBuffer.length << "bytes";
+    iJsonCalls->AcknowledgeReply(aRxDataBuffer.linkName);
+}
+
+void MainWindow::slot_InterfaceChanged(int aInterface)
+{
+    iSupervisor->InterfaceChanged(aInterface);
+}
+
+void MainWindow::slot_WiFi_combobox_added()
+{
+    connect(iCmbWiFiKeys, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::iWiFiKeyID_Click,
+            Qt::UniqueConnection);
+}
+
+void MainWindow::slot_WiFi_combobox_empty()
+{
+    disconnect(iCmbWiFiKeys, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+               &MainWindow::iWiFiKeyID_Click);
+    iCmbWiFiKeys->clear();
+    iCmbWiFiKeys->hide();
+}
+
+void MainWindow::iWiFiKeyID_Click(int aIndex)
+{
+    if (!iWifi->SelectKey(aIndex))
         return;
-    ComSlip* slip = iUsbLink ? iUsbLink->Slip() : nullptr;
-    if (slip)
-        slip->Queue()->Acknowledge();
+    // A key chosen while the Wi-Fi link is up is read out at once; before that the
+    // connection check reads whichever key is selected when it connects.
+    if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI && iSupervisor->StatusTimer()->isActive())
+        GetKeyParamenters();
+    qDebug() << "----- iWiFiKeyID_Click";
+}
+
+void MainWindow::GetKeyParamenters()
+{
+    iSupervisor->GetKeyParamenters();
+}
+
+void MainWindow::slot_TmrGetJsonEvents()
+{
+    iSupervisor->slot_TmrGetJsonEvents();
+}
+
+void MainWindow::slot_iTmrTestConnectionWithKey()
+{
+    iSupervisor->slot_iTmrTestConnectionWithKey();
+}
+
+void MainWindow::slot_KeyLost(quint8 aInterface)
+{
+    if (aInterface == cGlobalData::INTERFACE_WIFI) {
+        ScheduleConnectionCheck(cKeySupervisor::WIFI_RECHECK_DELAY_MS);
+        return;
+    }
+    // A serial key that stopped answering: search again; the check finds the port still
+    // open and reads the key once more.
+    ShowNoKey();
+    iPopupHost->CloseMessage();
+}
+
+int MainWindow::CurrentPage() const
+{
+    return iForm.stMainPages->currentIndex();
+}
+
+bool MainWindow::IsReportSelectionChecked() const
+{
+    // The report selection button belongs to the results page, which is not built yet.
+    return false;
+}
+
+void MainWindow::ShowMeasurementPage()
+{
+    iForm.stMainPages->setCurrentIndex(cMainForm::PAGE_MENU);
+}
+
+bool MainWindow::IsWarningPanelShown() const
+{
+    return !iForm.frMessage->isHidden();
+}
+
+void MainWindow::ShowWarningPanel(const QString& aIcon, const QString& aText)
+{
+    iForm.lblMessageIcon->setPixmap(QPixmap(aIcon));
+    iForm.lblMessageText->setText(aText);
+    iForm.frMessage->show();
+}
+
+void MainWindow::HideWarningPanel()
+{
+    iForm.frMessage->hide();
+}
+
+void MainWindow::ShowRotation(const QString& aIcon)
+{
+    iForm.lblRotationIcon->setPixmap(QPixmap(aIcon));
+}
+
+void MainWindow::ShowWifiLevel(const QString& aIcon)
+{
+    iForm.lblWifiLevelIcon->setPixmap(QPixmap(aIcon));
+}
+
+void MainWindow::ShowBatteryLevel(const QString& aIcon)
+{
+    iForm.lblBatteryIcon->setPixmap(QPixmap(aIcon));
+}
+
+void MainWindow::ShowLinkWarning(const QString& aText)
+{
+    iForm.lblLinkWarning->setText(aText);
 }
 
 bool MainWindow::SendPacket(quint8 aMask, quint8 aType, quint8 aSecondByte, const quint8* aPayload,

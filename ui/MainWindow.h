@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/RxDataBuffer.h"
+#include "protocol/cKeyStatusView.h"
 #include "ui/cMainForm.h"
 #include "ui/cStartScreen.h"
 #include "ui/popups/PopupQ.h"
@@ -11,20 +12,28 @@
 #include <memory>
 
 class ComSlip;
+class QComboBox;
 class QTimer;
 class cGlobalData;
+class cJsonCalls;
+class cKeySupervisor;
+class cLinkAdapter;
+class cPacketRouter;
 class cPacketSender;
 class cParameter;
 class cPopupHost;
 class cUsbLink;
+class cWifi;
 
 // The one window of the application. Its slots are short: the work is done by the
-// services it creates (the USB link, the packet sender, the popups) and by the pages.
+// services it creates (the USB link, the Wi-Fi transport, the packet sender, the JSON
+// calls, the packet router, the key supervisor, the popups) and by the pages. It shows
+// the connected key's state for the supervisor (cKeyStatusView).
 //
 // Life: the constructor shows the start screen; 500 ms later InitGraphics builds the
 // pages, reads settings.ini, starts the timers and the transports, and runs the first
 // connection check. While no key is connected the check runs every 3 s.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public cKeyStatusView
 {
     Q_OBJECT
 public:
@@ -34,7 +43,6 @@ public:
     static constexpr int CHECK_PORTS_PERIOD_MS = 3000;
     static constexpr int FILE_LIST_PERIOD_MS = 200;
     static constexpr int PROGRESS_EXCHANGE_PERIOD_MS = 200;
-    static constexpr int JSON_EVENTS_PERIOD_MS = 1500;
 
     static constexpr const char* PICTURE_NONE = ":resource/images/null.png";
     static constexpr const char* PICTURE_SEARCHING = ":resource/images/init_find.png";
@@ -42,6 +50,10 @@ public:
     static constexpr const char* PICTURE_USB_LOGO = ":resource/images/logo_usb.png";
     static constexpr const char* PICTURE_WIFI = ":resource/images/wifi.png";
     static constexpr const char* PICTURE_WIFI_LOGO = ":resource/images/logo_wifi.png";
+
+    // The Wi-Fi key selector.
+    static constexpr int KEY_SELECTOR_WIDTH = 272;
+    static constexpr int KEY_SELECTOR_HEIGHT = 32;
 
     MainWindow(QWidget* aParent, cGlobalData* aGlobalData);
     ~MainWindow() override;
@@ -75,6 +87,23 @@ public:
     cStartScreen& StartScreen() { return iStartScreen; }
     cPopupHost* PopupHost() const { return iPopupHost; }
     cUsbLink* UsbLink() const { return iUsbLink.get(); }
+    // Created by InitGraphics; null before.
+    cWifi* Wifi() const { return iWifi.get(); }
+    cJsonCalls* JsonCalls() const { return iJsonCalls.get(); }
+    cKeySupervisor* Supervisor() const { return iSupervisor.get(); }
+    QComboBox* KeySelector() const { return iCmbWiFiKeys; }
+
+    // cKeyStatusView
+    int CurrentPage() const override;
+    bool IsReportSelectionChecked() const override;
+    void ShowMeasurementPage() override;
+    bool IsWarningPanelShown() const override;
+    void ShowWarningPanel(const QString& aIcon, const QString& aText) override;
+    void HideWarningPanel() override;
+    void ShowRotation(const QString& aIcon) override;
+    void ShowWifiLevel(const QString& aIcon) override;
+    void ShowBatteryLevel(const QString& aIcon) override;
+    void ShowLinkWarning(const QString& aText) override;
     QTimer* ProgressExchangeTimer() const { return iTmrProgressExchange; }
     bool IsInitialised() const { return iInitialised; }
 
@@ -89,7 +118,22 @@ public slots:
     void Com_closeSerialPort();
     void Com_handleError(QSerialPort::SerialPortError aError);
     void iReceiveUSB_Click(RxDataBuffer aRxDataBuffer);
+    void iReceiveWiFi_Click(RxDataBuffer aRxDataBuffer);
     void iReceiveUart_Click(RxDataBuffer aRxDataBuffer);
+    // A file transfer block (type 0x31) from the key in use.
+    void iReceiveFilePacket(const RxDataBuffer& aRxDataBuffer);
+
+    // Wi-Fi transport.
+    void slot_InterfaceChanged(int aInterface);
+    void slot_WiFi_combobox_added();
+    void slot_WiFi_combobox_empty();
+    void iWiFiKeyID_Click(int aIndex);
+
+    // Connection supervision.
+    void GetKeyParamenters();
+    void slot_TmrGetJsonEvents();
+    void slot_iTmrTestConnectionWithKey();
+    void slot_KeyLost(quint8 aInterface);
 
     void PopupMessageWindow(cParameter* aMessage);
     void PopupMessageWindowFormat(cParameter* aMessage);
@@ -108,6 +152,8 @@ private:
     void ReadStoredSettings();
     void StartFileExchangeTimers();
     void StartTransports();
+    void CreateWifiTransport();
+    void CreateKeyServices();
 
     bool ConnectUSB();
     void ShowKeyConnected(quint8 aInterface);
@@ -123,5 +169,11 @@ private:
     QTimer* iTmrProgressExchange = nullptr;
     std::unique_ptr<cUsbLink> iUsbLink;
     std::unique_ptr<cPacketSender> iPacketSender;
+    std::unique_ptr<cWifi> iWifi;
+    QComboBox* iCmbWiFiKeys = nullptr;
+    std::unique_ptr<cLinkAdapter> iLinkAdapter;
+    std::unique_ptr<cJsonCalls> iJsonCalls;
+    std::unique_ptr<cKeySupervisor> iSupervisor;
+    std::unique_ptr<cPacketRouter> iPacketRouter;
     bool iInitialised = false;
 };

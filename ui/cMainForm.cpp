@@ -9,6 +9,11 @@
 
 namespace {
 
+const char* const LINK_WARNING_STYLE = "QLabel {color: red;}";
+const char* const MESSAGE_STYLE =
+    "QFrame   {background-color: rgb(245, 245, 245); border: 2px darkgray; border-radius: 5px;}"
+    " QLabel {color: red; font-size: 14pt;}";
+
 QWidget* AddPage(QStackedWidget* aStack, const char* aName)
 {
     auto* page = new QWidget(aStack);
@@ -52,6 +57,10 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     lblWifiLevelIcon = AddIcon(hlTopInterfaceStatus, frTop, "lblWifiLevelIcon");
     lblBatteryIcon = AddIcon(hlTopInterfaceStatus, frTop, "lblBatteryIcon");
     hlTop->addLayout(hlTopInterfaceStatus);
+    lblLinkWarning = new QLabel(frTop);
+    lblLinkWarning->setObjectName(QStringLiteral("lblLinkWarning"));
+    lblLinkWarning->setStyleSheet(QString::fromLatin1(LINK_WARNING_STYLE));
+    hlTop->addWidget(lblLinkWarning);
     hlTop->addStretch(1);
     loTopMode = new QHBoxLayout();
     loTopMode->setObjectName(QStringLiteral("loTopMode"));
@@ -109,6 +118,23 @@ void cMainForm::setupUi(QMainWindow* aWindow)
 
     pageLogo = AddPage(stMainPages, "pageLogo");
     page_menu = AddPage(stMainPages, "page_menu");
+    vlPageMenu = new QVBoxLayout(page_menu);
+    vlPageMenu->setObjectName(QStringLiteral("vlPageMenu"));
+    hlMeasureState = new QHBoxLayout();
+    hlMeasureState->setObjectName(QStringLiteral("hlMeasureState"));
+    lblRotationIcon = AddIcon(hlMeasureState, page_menu, "lblRotationIcon");
+    frMessage = new QFrame(page_menu);
+    frMessage->setObjectName(QStringLiteral("frMessage"));
+    frMessage->setStyleSheet(QString::fromLatin1(MESSAGE_STYLE));
+    hlMessage = new QHBoxLayout(frMessage);
+    hlMessage->setObjectName(QStringLiteral("hlMessage"));
+    lblMessageIcon = AddIcon(hlMessage, frMessage, "lblMessageIcon");
+    lblMessageText = AddIcon(hlMessage, frMessage, "lblMessageText");
+    hlMessage->addStretch(1);
+    frMessage->hide();
+    hlMeasureState->addWidget(frMessage, 1);
+    vlPageMenu->addLayout(hlMeasureState);
+    vlPageMenu->addStretch(1);
 
     hlBottom = new QHBoxLayout();
     hlBottom->setObjectName(QStringLiteral("hlBottom"));

@@ -45,6 +45,7 @@ public:
     QLabel* lblInterfaceIcon = nullptr;     // link picture
     QLabel* lblWifiLevelIcon = nullptr;     // Wi-Fi level picture
     QLabel* lblBatteryIcon = nullptr;       // battery level picture
+    QLabel* lblLinkWarning = nullptr;       // red warning about the link (signal, battery)
     QHBoxLayout* loTopMode = nullptr;
     QHBoxLayout* loTopChangeKey = nullptr;
     QFrame* frTopSettingsButtons = nullptr;
@@ -72,6 +73,13 @@ public:
     QWidget* pageAbout = nullptr;
     QWidget* pageLogo = nullptr;
     QWidget* page_menu = nullptr;
+    QVBoxLayout* vlPageMenu = nullptr;
+    QHBoxLayout* hlMeasureState = nullptr;
+    QLabel* lblRotationIcon = nullptr;      // direction of rotation of the key
+    QFrame* frMessage = nullptr;            // warning panel of the measurement page, hidden
+    QHBoxLayout* hlMessage = nullptr;
+    QLabel* lblMessageIcon = nullptr;
+    QLabel* lblMessageText = nullptr;
 
     QHBoxLayout* hlBottom = nullptr;
 };

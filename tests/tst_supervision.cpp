@@ -1,0 +1,824 @@
+// Connection supervision without a window or a link: the burst that reads a connected
+// key, the status poll and its loss rules, the status display, the announcement answer,
+// the notifications, and the packet router that feeds the dispatcher.
+
+#include "app/cGlobalData.h"
+#include "link/Packet.h"
+#include "link/RxDataBuffer.h"
+#include "protocol/cJsonCalls.h"
+#include "protocol/cJsonLink.h"
+#include "protocol/cJsonRequests.h"
+#include "protocol/cKeyStatusView.h"
+#include "protocol/cKeySupervisor.h"
+#include "protocol/cPacketRouter.h"
+#include "protocol/cReplyQueue.h"
+#include "protocol/cSupervisedLinks.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QStringList gLog;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& aMessage)
+{
+    gLog.append(aMessage);
+}
+
+bool LogHas(const QString& aStart)
+{
+    for (const QString& line : qAsConst(gLog))
+        if (line.startsWith(aStart))
+            return true;
+    return false;
+}
+
+// The request text of a packet, without its zero byte.
+QByteArray Text(const QByteArray& aPayload)
+{
+    return aPayload.endsWith('\0') ? aPayload.chopped(1) : aPayload;
+}
+
+QByteArray WithoutZero(const QByteArray& aRequest) { return Text(aRequest); }
+
+class FakeQueue : public cReplyQueue
+{
+public:
+    QString AwaitedLinkName() const override { return awaited; }
+    void ResetLiveness() override { ++livenessResets; }
+    void Acknowledge() override
+    {
+        ++acknowledged;
+        awaited.clear();
+    }
+
+    QString awaited;
+    int livenessResets = 0;
+    int acknowledged = 0;
+};
+
+struct Sent
+{
+    bool toKey = false;
+    QString mac;
+    quint8 mask = 0;
+    QByteArray text;
+    quint32 noReply = 0;
+};
+
+struct Registration
+{
+    quint16 remotePort = 0;
+    quint16 localPort = 0;
+    QString mac;
+    QString keyName;
+    QString operatorName;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+};
+
+// The links as the supervisor and the JSON calls see them. Everything sent, registered
+// or renamed is recorded; `events` keeps the order of sends among the other calls.
+class FakeLinks : public cJsonLink, public cSupervisedLinks
+{
+public:
+    explicit FakeLinks(cGlobalData* aData, QStringList* aEvents)
+        : iData(aData)
+        , iEvents(aEvents)
+    {
+    }
+
+    quint8 ActiveInterface() const override { return iData->iActiveInterface; }
+    bool SendPacket(quint8 aMask, quint8, quint8, const QByteArray& aPayload, quint8, quint32 aNoReply) override
+    {
+        sent.append({false, QString(), aMask, Text(aPayload), aNoReply});
+        iEvents->append("send " + QString::fromUtf8(Text(aPayload)));
+        return aMask != 0;
+    }
+    bool SendPacketToKey(const QString& aLinkName, quint8 aMask, quint8, quint8, const QByteArray& aPayload, quint8,
+                         quint32 aNoReply) override
+    {
+        sent.append({true, aLinkName, aMask, Text(aPayload), aNoReply});
+        iEvents->append("send to " + aLinkName + " " + QString::fromUtf8(Text(aPayload)));
+        return aMask != 0;
+    }
+    bool IsSelectedKey(const QString& aMac) const override
+    {
+        for (const WifiKey& key : keys)
+            if (key.mac == aMac)
+                return key.selected;
+        return false;
+    }
+    cReplyQueue* SerialQueue() override { return &serialQueue; }
+    cReplyQueue* KeyQueue(const QString& aMac) override
+    {
+        return FindKeyByMAC(aMac) >= 0 ? &keyQueues[aMac] : nullptr;
+    }
+
+    QVector<WifiKey> WifiKeys() const override { return keys; }
+    void RegisterKey(quint16 aRemotePort, quint16 aLocalPort, const QString& aMac, const QString& aKeyName,
+                     const QString& aOperatorName, const QHostAddress& aSenderAddress, quint16 aSenderPort) override
+    {
+        registrations.append({aRemotePort, aLocalPort, aMac, aKeyName, aOperatorName, aSenderAddress, aSenderPort});
+        iEvents->append("register " + aMac);
+        // As the Wi-Fi transport does: every registration reports the Wi-Fi interface.
+        if (onRegister)
+            onRegister();
+    }
+    int FindKeyByMAC(const QString& aMac) const override
+    {
+        for (int i = 0; i < keys.size(); ++i)
+            if (keys[i].mac == aMac)
+                return i;
+        return -1;
+    }
+    void SetKeyName(int aIndex, const QString& aText) override { renamed.append({aIndex, aText}); }
+    QSerialPort::SerialPortError SerialPortError() const override { return portError; }
+
+    void AddKey(const QString& aMac, bool aSelected, bool aReady = true, int aBacklog = 0)
+    {
+        keys.append({aMac, aSelected, aReady, aBacklog});
+        keyQueues[aMac].awaited = aMac;
+    }
+
+    QVector<Sent> sent;
+    QVector<Registration> registrations;
+    QVector<QPair<int, QString>> renamed;
+    QVector<WifiKey> keys;
+    FakeQueue serialQueue;
+    QMap<QString, FakeQueue> keyQueues;
+    QSerialPort::SerialPortError portError = QSerialPort::NoError;
+    std::function<void()> onRegister;
+
+private:
+    cGlobalData* iData;
+    QStringList* iEvents;
+};
+
+// The window as the status display: every call is written down as "call argument".
+class FakeView : public cKeyStatusView
+{
+public:
+    explicit FakeView(QStringList* aEvents) : iEvents(aEvents) {}
+
+    int CurrentPage() const override { return page; }
+    bool IsReportSelectionChecked() const override { return selectChecked; }
+    void ShowMeasurementPage() override
+    {
+        page = cKeySupervisor::MEASUREMENT_PAGE;
+        Note("measurement page");
+    }
+    bool IsWarningPanelShown() const override { return panelShown; }
+    void ShowWarningPanel(const QString& aIcon, const QString& aText) override
+    {
+        panelShown = true;
+        Note("panel " + aIcon + " " + aText);
+    }
+    void HideWarningPanel() override
+    {
+        panelShown = false;
+        Note("hide panel");
+    }
+    void ShowRotation(const QString& aIcon) override { Note("rotation " + aIcon); }
+    void ShowWifiLevel(const QString& aIcon) override { Note("wifi " + aIcon); }
+    void ShowBatteryLevel(const QString& aIcon) override { Note("battery " + aIcon); }
+    void ShowLinkWarning(const QString& aText) override { Note("warning " + aText); }
+
+    QStringList calls;
+    int page = 0;
+    bool selectChecked = false;
+    bool panelShown = false;
+
+private:
+    void Note(const QString& aCall)
+    {
+        calls.append(aCall);
+        iEvents->append(aCall);
+    }
+    QStringList* iEvents;
+};
+
+// A supervisor with fake links and view on a real dispatcher.
+struct cBench
+{
+    cBench()
+        : links(&data, &events)
+        , view(&events)
+        , calls(&links)
+        , supervisor(&data, &calls, &links, &view)
+    {
+        links.onRegister = [this] { supervisor.InterfaceChanged(cGlobalData::INTERFACE_WIFI); };
+        supervisor.SetFetchFunction([this](const QString& aDirectory, const QString& aFile) {
+            events.append("fetch " + aDirectory + "/" + aFile);
+            return true;
+        });
+        QObject::connect(&supervisor, &cKeySupervisor::connectionStarted, [this] { events.append("started"); });
+        QObject::connect(&supervisor, &cKeySupervisor::keyChoicesReset, [this] { events.append("choices reset"); });
+    }
+
+    void Connect(quint8 aInterface)
+    {
+        data.iActiveInterface = aInterface;
+        data.iMissedPolls = 0;
+        data.iPollMode = cGlobalData::POLL_MODE_NORMAL;
+    }
+
+    // One object from the key, through the dispatcher.
+    void Receive(const QJsonObject& aObject, const QString& aLinkName = QString(),
+                 const QHostAddress& aSender = QHostAddress(), quint16 aPort = 0)
+    {
+        calls.DispatchJsonReply(QJsonDocument(aObject).toJson(QJsonDocument::Compact), aLinkName, aSender, aPort);
+    }
+
+    QStringList SentTexts() const
+    {
+        QStringList texts;
+        for (const Sent& s : links.sent)
+            texts << QString::fromUtf8(s.text);
+        return texts;
+    }
+
+    QStringList events;
+    cGlobalData data;
+    FakeLinks links;
+    FakeView view;
+    cJsonCalls calls;
+    cKeySupervisor supervisor;
+};
+
+QJsonObject Status(int aState, int aBattery, int aRssi, int aRotation = 255)
+{
+    return {{"function_name", "FE_JsonNotification_Status"},
+            {"CurrentADC", 0},
+            {"CurrentMoment", 0.0},
+            {"ProductNumber", ""},
+            {"RecordNumber", ""},
+            {"QRenable", 0},
+            {"StateMachine", aState},
+            {"WifiBattery", aBattery},
+            {"WifiRSSI", aRssi},
+            {"MeasureRotationStatus", aRotation}};
+}
+
+RxDataBuffer MakePacket(quint8 aType, const QByteArray& aData, const QString& aLinkName,
+                    const QHostAddress& aSender = QHostAddress(), bool aSerialCrc = false)
+{
+    RxDataBuffer buffer;
+    QByteArray bytes = QByteArray(1, char(aType)) + char(aType == Packet::TYPE_JSON ? 1 : 0) + aData;
+    if (aSerialCrc)
+        bytes += char(0x5A);
+    std::copy(bytes.begin(), bytes.end(), buffer.data.begin());
+    buffer.length = bytes.size();
+    buffer.linkName = aLinkName;
+    buffer.senderAddress = aSender;
+    buffer.senderPort = aSender.isNull() ? 0 : 40000;
+    return buffer;
+}
+
+const QString WARNING_SECOND_TIGHTENING =
+    "panel :resource/images/vnim.png Warning!\r\nVuyavlena popytka vtorichnoi zanyajki na rezbovom soedinanii!";
+const QString WARNING_SENSOR = "panel :resource/images/bad_moment.png Moment sensor have errors!";
+const QString LOW_BATTERY = "warning Low battery charge. Data maybe lost!";
+const QString BAD_WIFI = "warning Bad Wi-Fi signal. Data maybe lost!";
+const QString NO_WARNING = "warning ";
+
+} // namespace
+
+class tst_supervision : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        gLog.clear();
+        gPreviousHandler = qInstallMessageHandler(CaptureLog);
+    }
+    void cleanup() { qInstallMessageHandler(gPreviousHandler); }
+
+    void burstReadsTheKeySetsItsClockFetchesItsDirectoriesAndStartsThePoll_data()
+    {
+        QTest::addColumn<quint8>("interfaceCode");
+        QTest::newRow("USB") << cGlobalData::INTERFACE_USB;
+        QTest::newRow("Wi-Fi") << cGlobalData::INTERFACE_WIFI;
+    }
+    void burstReadsTheKeySetsItsClockFetchesItsDirectoriesAndStartsThePoll()
+    {
+        QFETCH(quint8, interfaceCode);
+        cBench bench;
+        bench.Connect(interfaceCode);
+        const QDateTime now(QDate(2024, 2, 29), QTime(23, 59, 58));
+        bench.supervisor.SetClock([now] { return now; });
+
+        bench.supervisor.GetKeyParamenters();
+
+        const QStringList expected = {
+            "started",
+            "measurement page",
+            R"(send {"function_name":"FE_KeyName_Read"})",
+            R"(send {"function_name":"FE_DeviceSetting_Read"})",
+            R"(send {"function_name":"FE_SettingsCalibrate_Read"})",
+            R"(send {"function_name":"FE_MenuLevel_Read","Index":0})",
+            R"(send {"function_name":"FE_MenuLevel_Read","Index":1})",
+            R"(send {"function_name":"FE_MenuLevel_Read","Index":2})",
+            R"(send {"function_name":"FE_MenuLevel_Read","Index":3})",
+            R"(send {"function_name":"FE_WiFiSettings_Read"})",
+            "choices reset",
+            "send " + QString::fromUtf8(WithoutZero(cJsonRequests::DateTimeWrite(now))),
+            "fetch templates/*",
+            "fetch dbsett/*",
+        };
+        QCOMPARE(bench.events, expected);
+        QVERIFY(bench.events[11].contains(R"("Day":29,"Hour":23,"Minutes":59,"Seconds":58})"));
+        for (const Sent& sent : qAsConst(bench.links.sent)) {
+            QVERIFY(!sent.toKey);                        // the serial key or the selected Wi-Fi key
+            QCOMPARE(sent.mask, interfaceCode);
+            QCOMPARE(sent.noReply, quint32(0));
+        }
+        QVERIFY(bench.supervisor.StatusTimer()->isActive());
+        QCOMPARE(bench.supervisor.StatusTimer()->interval(), 1500);
+    }
+
+    void withoutAFileExchangeTheFetchesAreLogged()
+    {
+        cGlobalData data;
+        QStringList events;
+        FakeLinks links(&data, &events);
+        FakeView view(&events);
+        cJsonCalls calls(&links);
+        cKeySupervisor supervisor(&data, &calls, &links, &view);
+        data.iActiveInterface = cGlobalData::INTERFACE_USB;
+        supervisor.GetKeyParamenters();
+        QVERIFY(gLog.contains("GetFromKey (no file exchange): templates *"));
+        QVERIFY(gLog.contains("GetFromKey (no file exchange): dbsett *"));
+    }
+
+    void serialKeyIsPolledEveryOneAndAHalfSeconds()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.view.page = 2;
+        bench.supervisor.GetKeyParamenters();
+        bench.view.page = 257;                           // PCMenu carries the low 8 bits
+        bench.links.sent.clear();
+
+        QElapsedTimer clock;
+        clock.start();
+        QVector<qint64> times;
+        while (times.size() < 3 && clock.elapsed() < 10000) {
+            const int before = bench.links.sent.size();
+            QTest::qWait(10);
+            if (bench.links.sent.size() > before)
+                times.append(clock.elapsed());
+        }
+        QCOMPARE(times.size(), 3);
+        QCOMPARE(bench.links.sent.size(), 3);
+        for (int i = 0; i < times.size(); ++i) {
+            // Qt may fire a coarse timer up to 5 % early.
+            QVERIFY2(times[i] - (i ? times[i - 1] : 0) >= 1400, qPrintable(QString::number(times[i])));
+            const Sent& poll = bench.links.sent[i];
+            QVERIFY(!poll.toKey);
+            QCOMPARE(poll.mask, cGlobalData::INTERFACE_USB);
+            QCOMPARE(poll.text,
+                     QByteArray(R"({"function_name":"FE_JsonNotification_Status","KeyInFocus":1,"PCMenu":1,)"
+                                R"("TestConnectCounter":10})"));
+        }
+    }
+
+    void serialKeyIsLostAfterTheMissedPollsExceedTheLimit_data()
+    {
+        QTest::addColumn<qint32>("pollMode");
+        QTest::addColumn<int>("lostAtPoll");
+        QTest::newRow("normal: five misses keep it, the sixth loses it") << cGlobalData::POLL_MODE_NORMAL << 6;
+        QTest::newRow("poll mode 100: fifty misses keep it") << qint32(100) << 51;
+    }
+    void serialKeyIsLostAfterTheMissedPollsExceedTheLimit()
+    {
+        QFETCH(qint32, pollMode);
+        QFETCH(int, lostAtPoll);
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.data.iPollMode = pollMode;
+        bench.supervisor.GetKeyParamenters();
+        bench.links.sent.clear();
+        QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
+
+        for (int poll = 1; poll < lostAtPoll; ++poll)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_USB);
+        QCOMPARE(int(bench.data.iMissedPolls), lostAtPoll - 1);
+        QVERIFY(bench.supervisor.StatusTimer()->isActive());
+        QCOMPARE(lost.count(), 0);
+
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), lostAtPoll);   // the last poll still goes out
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
+        QCOMPARE(bench.data.iMissedPolls, quint8(0));
+        QVERIFY(!bench.supervisor.StatusTimer()->isActive());
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(lost.at(0).at(0).value<quint8>(), cGlobalData::INTERFACE_USB);
+
+        // Nothing more is sent once lost.
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), lostAtPoll);
+    }
+
+    void everySerialPacketResetsTheMissedPolls_data()
+    {
+        QTest::addColumn<RxDataBuffer>("packet");
+        QTest::addColumn<bool>("resets");
+        const QByteArray reply = R"({"function_name":"FE_JsonNotification_Status","WifiBattery":3})";
+        QTest::newRow("JSON reply") << MakePacket(Packet::TYPE_JSON, reply + '\0', "", {}, true) << true;
+        QTest::newRow("file block") << MakePacket(Packet::TYPE_FILE, QByteArray(10, 'x'), "", {}, true) << true;
+        QTest::newRow("unknown function") << MakePacket(Packet::TYPE_JSON, R"({"function_name":"FE_X"})", "", {}, true)
+                                          << true;
+        QTest::newRow("not even JSON") << MakePacket(Packet::TYPE_JSON, "garbage", "", {}, true) << true;
+        // A Wi-Fi key that announces itself does not keep a silent serial key alive.
+        QTest::newRow("announcement of an unregistered Wi-Fi key")
+            << MakePacket(Packet::TYPE_JSON, R"({"function_name":"FE_WiFi_I_Am_Here","MAC":"M1"})", "",
+                      QHostAddress("127.0.0.2"))
+            << false;
+        QTest::newRow("registered Wi-Fi key")
+            << MakePacket(Packet::TYPE_JSON, reply, "AA", QHostAddress("127.0.0.2")) << false;
+    }
+    void everySerialPacketResetsTheMissedPolls()
+    {
+        QFETCH(RxDataBuffer, packet);
+        QFETCH(bool, resets);
+        cBench bench;
+        cPacketRouter router(&bench.data, &bench.calls);
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        for (int poll = 0; poll < 5; ++poll)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.data.iMissedPolls, quint8(5));
+
+        router.Receive(packet);
+        QCOMPARE(bench.data.iMissedPolls, quint8(resets ? 0 : 5));
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.data.iActiveInterface, resets ? cGlobalData::INTERFACE_USB : cGlobalData::INTERFACE_NONE);
+    }
+
+    void aSerialPortErrorSuspendsThePollWithoutCountingAMiss()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        bench.links.sent.clear();
+        bench.links.portError = QSerialPort::ReadError;
+        for (int poll = 0; poll < 10; ++poll)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QVERIFY(bench.links.sent.isEmpty());
+        QCOMPARE(bench.data.iMissedPolls, quint8(0));
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_USB);
+        QCOMPARE(gLog.count("SerialPortError ReadError"), 10);
+
+        bench.links.portError = QSerialPort::NoError;
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), 1);
+        QCOMPARE(bench.data.iMissedPolls, quint8(1));
+    }
+
+    void wifiKeysWithAReadyAndEmptyQueueArePolled()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
+        bench.view.page = 3;
+        bench.links.AddKey("AA", false);
+        bench.links.AddKey("BB", true);
+        bench.links.AddKey("CC", false, true, 2);        // still has packets to send
+        bench.links.AddKey("DD", false, false);          // its queue is not ready yet
+        bench.supervisor.GetKeyParamenters();
+        bench.links.sent.clear();
+
+        // Not before the polling flag is set.
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QVERIFY(bench.links.sent.isEmpty());
+
+        bench.data.iWifiPolling = 1;
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), 2);
+        const QByteArray poll = R"({"function_name":"FE_JsonNotification_Status","KeyInFocus":%1,"PCMenu":3,)"
+                                R"("TestConnectCounter":10})";
+        const QVector<QPair<QString, int>> expected = {{"AA", 0}, {"BB", 1}};
+        for (int i = 0; i < expected.size(); ++i) {
+            const Sent& sent = bench.links.sent[i];
+            QVERIFY(sent.toKey);
+            QCOMPARE(sent.mac, expected[i].first);
+            QCOMPARE(sent.mask, cGlobalData::INTERFACE_WIFI);
+            QCOMPARE(sent.noReply, quint32(0));
+            QCOMPARE(QString::fromUtf8(sent.text), QString::fromUtf8(poll).arg(expected[i].second));
+        }
+        // Wi-Fi polls count no misses.
+        QCOMPARE(bench.data.iMissedPolls, quint8(0));
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_WIFI);
+    }
+
+    void wifiLinkIsLostWhenTheKeyTableIsEmpty_data()
+    {
+        QTest::addColumn<quint8>("pollingFlag");
+        QTest::newRow("polling") << quint8(1);
+        QTest::newRow("not polling yet") << quint8(0);
+    }
+    void wifiLinkIsLostWhenTheKeyTableIsEmpty()
+    {
+        QFETCH(quint8, pollingFlag);
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
+        bench.links.AddKey("AA", true);
+        bench.supervisor.GetKeyParamenters();
+        bench.data.iWifiPolling = pollingFlag;
+        QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(lost.count(), 0);
+
+        bench.links.keys.clear();
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(lost.at(0).at(0).value<quint8>(), cGlobalData::INTERFACE_WIFI);
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
+        QCOMPARE(bench.data.iWifiPolling, quint8(0));
+        QVERIFY(!bench.supervisor.StatusTimer()->isActive());
+    }
+
+    void switchingToWifiSetsThePollingFlagThreeSecondsLater()
+    {
+        cBench bench;
+        bench.supervisor.InterfaceChanged(cGlobalData::INTERFACE_WIFI);
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_WIFI);
+        QCOMPARE(bench.data.iWifiPolling, quint8(0));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        // A repeated announcement does not put the polling off.
+        bench.supervisor.InterfaceChanged(cGlobalData::INTERFACE_WIFI);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.data.iWifiPolling, quint8(1), 5000);
+        QVERIFY(clock.elapsed() >= 2850);
+        QVERIFY2(clock.elapsed() < 3900, qPrintable(QString::number(clock.elapsed())));
+
+        // A change to USB sets the code and arms nothing.
+        bench.data.iWifiPolling = 0;
+        bench.supervisor.InterfaceChanged(cGlobalData::INTERFACE_USB);
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_USB);
+        QVERIFY(!bench.supervisor.TestConnectionTimer()->isActive());
+    }
+
+    void statusIsShown_data()
+    {
+        QTest::addColumn<quint8>("interfaceCode");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("panelShown");
+        QTest::addColumn<QJsonObject>("status");
+        QTest::addColumn<QStringList>("calls");
+        const quint8 usb = cGlobalData::INTERFACE_USB;
+        const quint8 wifi = cGlobalData::INTERFACE_WIFI;
+        const QString battery3 = "battery :resource/images/bat_lvl3.png";
+
+        QTest::newRow("second tightening") << usb << 3 << false << Status(31, 3, 2)
+                                           << QStringList{WARNING_SECOND_TIGHTENING, battery3, NO_WARNING};
+        QTest::newRow("second tightening, panel already shown keeps its text")
+            << usb << 3 << true << Status(31, 3, 2) << QStringList{battery3, NO_WARNING};
+        QTest::newRow("moment sensor error") << usb << 1 << false << Status(35, 3, 2)
+                                             << QStringList{WARNING_SENSOR, battery3, NO_WARNING};
+        QTest::newRow("another state on the measurement page hides the panel")
+            << usb << 3 << true << Status(0, 3, 2) << QStringList{"hide panel", battery3, NO_WARNING};
+        QTest::newRow("another state on another page leaves the panel")
+            << usb << 1 << true << Status(0, 3, 2) << QStringList{battery3, NO_WARNING};
+        QTest::newRow("measuring shows the rotation")
+            << usb << 3 << false << Status(1, 3, 2, 2)
+            << QStringList{"rotation :resource/images/rotate2a.png", battery3, NO_WARNING};
+        QTest::newRow("RSSI 0 over USB: no Wi-Fi icon, no Wi-Fi warning")
+            << usb << 3 << false << Status(0, 3, 0) << QStringList{battery3, NO_WARNING};
+        QTest::newRow("RSSI 0 over Wi-Fi")
+            << wifi << 3 << false << Status(0, 3, 0)
+            << QStringList{"wifi :resource/images/wifi_lvl0.png", battery3, BAD_WIFI};
+        QTest::newRow("bad Wi-Fi goes before low battery")
+            << wifi << 3 << false << Status(0, 0, 0)
+            << QStringList{"wifi :resource/images/wifi_lvl0.png", "battery :resource/images/bat_lvl0.png", BAD_WIFI};
+        QTest::newRow("battery 1 over Wi-Fi")
+            << wifi << 3 << false << Status(0, 1, 3)
+            << QStringList{"wifi :resource/images/wifi_lvl3.png", "battery :resource/images/bat_lvl1.png",
+                           LOW_BATTERY};
+        QTest::newRow("battery 0 over USB") << usb << 3 << false << Status(0, 0, 0)
+                                            << QStringList{"battery :resource/images/bat_lvl0.png", LOW_BATTERY};
+        QTest::newRow("battery 2 clears the warning line")
+            << usb << 3 << false << Status(0, 2, 0) << QStringList{"battery :resource/images/bat_lvl2.png", NO_WARNING};
+    }
+    void statusIsShown()
+    {
+        QFETCH(quint8, interfaceCode);
+        QFETCH(int, page);
+        QFETCH(bool, panelShown);
+        QFETCH(QJsonObject, status);
+        QFETCH(QStringList, calls);
+        cBench bench;
+        bench.Connect(interfaceCode);
+        bench.links.AddKey("AA", true);
+        bench.view.page = page;
+        bench.view.panelShown = panelShown;
+
+        bench.Receive(status, interfaceCode == cGlobalData::INTERFACE_WIFI ? "AA" : "");
+        QCOMPARE(bench.view.calls, calls);
+    }
+
+    void rotationIconChangesOnlyWithANewDirection()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.view.page = 3;
+        const QVector<QPair<int, QString>> steps = {
+            {255, QString()},                                      // as the last one shown at start
+            {1, "rotation :resource/images/rotate1a.png"},
+            {1, QString()},                                        // the same again: no reload
+            {3, QString()},                                        // no icon, but remembered
+            {1, "rotation :resource/images/rotate1a.png"},
+            {255, "rotation :resource/images/rotateFFa.png"},
+        };
+        QCOMPARE(bench.supervisor.LastRotation(), quint8(255));
+        for (const auto& [rotation, call] : steps) {
+            bench.view.calls.clear();
+            bench.Receive(Status(1, 3, 2, rotation));
+            QCOMPARE(bench.view.calls.filter("rotation"), call.isEmpty() ? QStringList() : QStringList{call});
+            QCOMPARE(int(bench.supervisor.LastRotation()), rotation);
+        }
+
+        // While the report selection is on, or in another state, the rotation is left alone.
+        bench.view.selectChecked = true;
+        bench.view.calls.clear();
+        bench.Receive(Status(1, 3, 2, 2));
+        QVERIFY(bench.view.calls.filter("rotation").isEmpty());
+        QCOMPARE(bench.supervisor.LastRotation(), quint8(255));
+    }
+
+    void liveCalibrationValuesAreReportedInState26()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        QSignalSpy values(&bench.supervisor, &cKeySupervisor::liveCalibrationValues);
+        QJsonObject status = Status(26, 3, 2);
+        status["CurrentMoment"] = 123.456;
+        status["CurrentADC"] = 49151;
+        bench.Receive(status);
+        QCOMPARE(values.count(), 1);
+        QCOMPARE(values.at(0).at(0).toString(), QString("123.46"));
+        QCOMPARE(values.at(0).at(1).toString(), QString("49151"));
+        QCOMPARE(values.at(0).at(2).toString(), QString("75"));
+
+        bench.Receive(Status(1, 3, 2));
+        QCOMPARE(values.count(), 1);
+    }
+
+    void statusOfAKeyThatIsNotSelectedKeepsItAliveButShowsNothing()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
+        bench.links.AddKey("AA", true);
+        bench.links.AddKey("BB", false);
+        bench.Receive(Status(31, 0, 0), "BB");
+        QVERIFY(bench.view.calls.isEmpty());
+        QCOMPARE(bench.links.keyQueues["BB"].acknowledged, 1);
+        QCOMPARE(bench.links.keyQueues["BB"].livenessResets, 1);
+        QCOMPARE(bench.links.keyQueues["AA"].acknowledged, 0);
+
+        bench.Receive(Status(31, 0, 0), "AA");
+        QVERIFY(bench.view.calls.contains(WARNING_SECOND_TIGHTENING));
+    }
+
+    void anAnnouncementRegistersTheKeyAndIsAnsweredWithoutAwaitingAReply()
+    {
+        cBench bench;
+        const QJsonObject announcement{{"function_name", "FE_WiFi_I_Am_Here"}, {"TestConnectCounter", 7},
+                                       {"OperatorName", "Ivanov"},          {"KeyName", "Key 12"},
+                                       {"MAC", "5C:CF:7F:00:00:02"},        {"LocalPort", 32556},
+                                       {"RemotePort", 32602}};
+        bench.Receive(announcement, "", QHostAddress("127.0.0.2"), 50000);
+
+        QCOMPARE(bench.links.registrations.size(), 1);
+        const Registration& r = bench.links.registrations[0];
+        QCOMPARE(r.remotePort, quint16(32602));
+        QCOMPARE(r.localPort, quint16(32556));
+        QCOMPARE(r.mac, QString("5C:CF:7F:00:00:02"));
+        QCOMPARE(r.keyName, QString("Key 12"));
+        QCOMPARE(r.operatorName, QString("Ivanov"));
+        QCOMPARE(r.sender, QHostAddress("127.0.0.2"));
+        QCOMPARE(r.senderPort, quint16(50000));
+
+        QCOMPARE(bench.links.sent.size(), 1);
+        const Sent& answer = bench.links.sent[0];
+        QVERIFY(answer.toKey);
+        QCOMPARE(answer.mac, QString("5C:CF:7F:00:00:02"));
+        QCOMPARE(answer.mask, cGlobalData::INTERFACE_WIFI);
+        QCOMPARE(answer.text, QByteArray(R"({"function_name":"FE_WiFi_I_Am_Here","TestConnectCounter":10})"));
+        QCOMPARE(answer.noReply, quint32(1));
+        // An announcement releases no queue.
+        QCOMPARE(bench.links.serialQueue.acknowledged, 0);
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_WIFI);
+        QVERIFY(bench.supervisor.TestConnectionTimer()->isActive());
+    }
+
+    void announcementsThatMustNotRegister_data()
+    {
+        QTest::addColumn<quint8>("interfaceCode");
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("while connected over USB") << cGlobalData::INTERFACE_USB << "5C:CF:7F:00:00:02";
+        QTest::newRow("empty MAC") << cGlobalData::INTERFACE_NONE << "";
+        QTest::newRow("the serial link's name as MAC") << cGlobalData::INTERFACE_NONE << "USB";
+    }
+    void announcementsThatMustNotRegister()
+    {
+        QFETCH(quint8, interfaceCode);
+        QFETCH(QString, mac);
+        cBench bench;
+        bench.data.iActiveInterface = interfaceCode;
+        bench.Receive({{"function_name", "FE_WiFi_I_Am_Here"}, {"MAC", mac}, {"LocalPort", 1}, {"RemotePort", 2}}, "",
+                      QHostAddress("127.0.0.2"), 50000);
+        QVERIFY(bench.links.registrations.isEmpty());
+        QVERIFY(bench.links.sent.isEmpty());
+        QCOMPARE(bench.data.iActiveInterface, interfaceCode);
+    }
+
+    void fileSystemNotificationsAreForwarded()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        const QJsonObject notification{{"function_name", "FE_FileSystem_Status"},
+                                       {"changetype", 6},
+                                       {"filename", "x.rec"},
+                                       {"dirname", "dbsett"}};
+        bench.Receive(notification);
+        QVERIFY(LogHas("FE_FileSystem_Status (no file exchange): dbsett x.rec 6"));
+        QCOMPARE(bench.links.serialQueue.acknowledged, 0);   // the fake queue awaited nothing
+
+        QStringList forwarded;
+        bench.supervisor.SetNotificationFunction([&forwarded](const QString& aDir, const QString& aFile, int aType) {
+            forwarded << QString("%1 %2 %3").arg(aDir, aFile).arg(aType);
+        });
+        bench.links.serialQueue.awaited = "USB";
+        bench.Receive(notification);
+        QCOMPARE(forwarded, QStringList{"dbsett x.rec 6"});
+        QCOMPARE(bench.links.serialQueue.acknowledged, 1);
+    }
+
+    void theSelectedWifiKeysNameRenamesItsSelectorItem()
+    {
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
+        bench.links.AddKey("AA", false);
+        bench.links.AddKey("BB", true);
+        const QJsonObject reply{{"function_name", "FE_KeyName_Read"}, {"KeyName", "Press 4"}, {"OperatorName", "P"}};
+        bench.Receive(reply, "BB");
+        bench.Receive(reply, "AA");                  // not selected: dropped
+        bench.Receive(reply, "");                    // the serial key has no selector item
+        QCOMPARE(bench.links.renamed.size(), 1);
+        QCOMPARE(bench.links.renamed[0].first, 1);
+        QCOMPARE(bench.links.renamed[0].second, QString("Press 4"));
+    }
+
+    void routerHandsJsonTextAndFileBlocksOn_data()
+    {
+        QTest::addColumn<RxDataBuffer>("packet");
+        QTest::addColumn<QByteArray>("jsonText");
+        QTest::addColumn<bool>("fileBlock");
+        const QByteArray text = R"({"function_name":"FE_KeyName_Read","KeyName":"K"})";
+        QTest::newRow("serial JSON: the CRC byte is not text") << MakePacket(Packet::TYPE_JSON, text, "", {}, true)
+                                                               << text << false;
+        QTest::newRow("serial JSON with its zero byte") << MakePacket(Packet::TYPE_JSON, text + '\0', "", {}, true)
+                                                        << text << false;
+        QTest::newRow("Wi-Fi JSON") << MakePacket(Packet::TYPE_JSON, text, "AA", QHostAddress("127.0.0.2")) << text
+                                    << false;
+        QTest::newRow("serial file block") << MakePacket(Packet::TYPE_FILE, "abc", "", {}, true) << QByteArray() << true;
+        QTest::newRow("Wi-Fi file block") << MakePacket(Packet::TYPE_FILE, "abc", "AA", QHostAddress("127.0.0.2"))
+                                          << QByteArray() << true;
+        // An unregistered sender must not pass for the serial key.
+        QTest::newRow("file block of an unregistered sender")
+            << MakePacket(Packet::TYPE_FILE, "abc", "", QHostAddress("127.0.0.9")) << QByteArray() << false;
+    }
+    void routerHandsJsonTextAndFileBlocksOn()
+    {
+        QFETCH(RxDataBuffer, packet);
+        QFETCH(QByteArray, jsonText);
+        QFETCH(bool, fileBlock);
+        cBench bench;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.links.AddKey("AA", true);
+        cPacketRouter router(&bench.data, &bench.calls);
+        QSignalSpy files(&router, &cPacketRouter::filePacket);
+        router.Receive(packet);
+        QCOMPARE(files.count(), fileBlock ? 1 : 0);
+        if (!jsonText.isEmpty()) {
+            QCOMPARE(cPacketRouter::JsonText(packet), jsonText);
+            QVERIFY(gLog.contains("JSON RX: " + QString::fromUtf8(jsonText)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_supervision)
+#include "tst_supervision.moc"
