@@ -1,0 +1,51 @@
+#pragma once
+// The "Excel" object of settings.json ("Settings" → "Excel"): whether the CSV report is
+// also copied into a workbook made from a template, which template, which of its
+// worksheets, from which row, and which results-table columns go into which sheet
+// columns.
+//
+//     "Excel": { "Enable": true, "ReportTemplateName": "report.xlsx", "SheetNumber": 1,
+//                "RowStart": 4,
+//                "Columns": [ { "src": [3, 4], "dst": 2, "dop.symbol": "#" } ] }
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+class cExcelSettings
+{
+public:
+    static constexpr const char* SETTINGS_KEY = "Settings";
+    static constexpr const char* EXCEL_KEY = "Excel";
+    static constexpr const char* ENABLE_KEY = "Enable";
+    static constexpr const char* TEMPLATE_KEY = "ReportTemplateName";
+    static constexpr const char* SHEET_KEY = "SheetNumber";
+    static constexpr const char* ROW_START_KEY = "RowStart";
+    static constexpr const char* COLUMNS_KEY = "Columns";
+    static constexpr const char* SOURCES_KEY = "src";
+    static constexpr const char* TARGET_KEY = "dst";
+    static constexpr const char* SYMBOL_KEY = "dop.symbol";
+    // Folder of the templates below the application directory.
+    static constexpr const char* TEMPLATE_FOLDER = "templates/Excel";
+
+    struct Column
+    {
+        QVector<int> iSources;      // results-table columns, from 1
+        int iTarget = 0;            // sheet column, from 1
+        bool iHasSymbol = false;
+        QString iSymbol;            // put in front of the value
+    };
+
+    bool iEnable = false;
+    QString iTemplateName;
+    // The first worksheet and the first row when the settings do not say.
+    int iSheetNumber = 1;
+    int iRowStart = 1;
+    QVector<Column> iColumns;
+
+    // Reads the object from a settings.json object; members that are missing keep the
+    // defaults above (no copy, no columns).
+    static cExcelSettings FromSettings(const QJsonObject& aSettingsJson);
+    // <application>/templates/Excel/<ReportTemplateName>
+    QString TemplatePath() const;
+};

@@ -1,0 +1,6 @@
+#include "reports/cMenuLevel.h"
+
+QString cMenuLevel::Name() const
+{
+    return iTopName + QLatin1Char(' ') + iBottomName;
+}
