@@ -112,8 +112,6 @@ void cKeyFunctions::AddTo(cJsonFunctionTable& aTable, cKeyState& aState)
         state->iStatus.insert(QStringLiteral("RecordNumber"), page);
         return QJsonObject{{QStringLiteral("pagenumber"), page}};
     });
-    // Sent without waiting for an answer; the record files come with the key's file system.
-    aTable.Add(QStringLiteral("FE_Page_Delete"), [](const QJsonObject&) -> Reply { return std::nullopt; });
 
     aTable.Add(QStringLiteral("FE_SettingsCalibrate_Read"),
                [state](const QJsonObject&) -> Reply { return state->iCalibration; });
@@ -126,5 +124,4 @@ void cKeyFunctions::AddTo(cJsonFunctionTable& aTable, cKeyState& aState)
                [state](const QJsonObject&) -> Reply { return state->iStatus; });
     // The PC's answer to the key's announcement closes the exchange.
     aTable.Add(QStringLiteral("FE_WiFi_I_Am_Here"), [](const QJsonObject&) -> Reply { return std::nullopt; });
-    aTable.Add(QStringLiteral("FE_Reboot_Write"), [](const QJsonObject&) -> Reply { return QJsonObject(); });
 }

@@ -1,6 +1,40 @@
 #include "keysim/cKeyState.h"
 
+#include <QHash>
 #include <QJsonValue>
+
+namespace {
+
+struct StatusMemberInfo
+{
+    const char* iMember;
+    const char* iAlias;
+    enum { Whole, Number, Text } iKind;
+    qint64 iMaximum;     // whole numbers: 0 to this
+};
+
+const StatusMemberInfo STATUS_MEMBERS[] = {
+    {"StateMachine", "state", StatusMemberInfo::Whole, 255},
+    {"WifiBattery", "battery", StatusMemberInfo::Whole, 255},
+    {"WifiRSSI", "rssi", StatusMemberInfo::Whole, 255},
+    {"MeasureRotationStatus", "rotation", StatusMemberInfo::Whole, 255},
+    {"CurrentADC", "adc", StatusMemberInfo::Whole, 65535},
+    {"CurrentMoment", "moment", StatusMemberInfo::Number, 0},
+    {"ProductNumber", "product", StatusMemberInfo::Text, 0},
+    {"RecordNumber", "record", StatusMemberInfo::Text, 0},
+    {"QRenable", "qr", StatusMemberInfo::Whole, 255},
+};
+
+const StatusMemberInfo* FindStatusMember(const QString& aName)
+{
+    for (const StatusMemberInfo& info : STATUS_MEMBERS) {
+        if (aName == QLatin1String(info.iMember) || aName == QLatin1String(info.iAlias))
+            return &info;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 cKeyState::cKeyState()
 {
@@ -102,6 +136,41 @@ QString cKeyState::CutText(const QString& aText)
             text.chop(1);
     }
     return text;
+}
+
+QString cKeyState::StatusMember(const QString& aName)
+{
+    const StatusMemberInfo* info = FindStatusMember(aName);
+    return info ? QString::fromLatin1(info->iMember) : QString();
+}
+
+bool cKeyState::SetStatus(const QString& aName, const QString& aValue)
+{
+    const StatusMemberInfo* info = FindStatusMember(aName);
+    if (!info)
+        return false;
+    const QString member = QString::fromLatin1(info->iMember);
+    bool ok = false;
+    switch (info->iKind) {
+    case StatusMemberInfo::Whole: {
+        const qint64 value = aValue.toLongLong(&ok);
+        if (!ok || value < 0 || value > info->iMaximum)
+            return false;
+        iStatus.insert(member, QJsonValue(value));
+        return true;
+    }
+    case StatusMemberInfo::Number: {
+        const double value = aValue.toDouble(&ok);
+        if (!ok || !qIsFinite(value))
+            return false;
+        iStatus.insert(member, value);
+        return true;
+    }
+    case StatusMemberInfo::Text:
+        iStatus.insert(member, CutText(aValue));
+        return true;
+    }
+    return false;
 }
 
 QDateTime cKeyState::Clock() const

@@ -27,6 +27,13 @@ public:
     static void Merge(QJsonObject& aGroup, const QJsonObject& aRequest, const QStringList& aWritable);
     static QString CutText(const QString& aText);
 
+    // Sets one member of the status by its name or a short alias (state, battery, rssi,
+    // rotation, moment, adc, product, record, qr). Numbers must be whole and within the
+    // member's width, except the moment; false (and nothing changed) otherwise.
+    bool SetStatus(const QString& aName, const QString& aValue);
+    // The member a name or an alias stands for; empty when there is none.
+    static QString StatusMember(const QString& aName);
+
     // The key's clock runs beside the PC's with the offset the last clock write set.
     QDateTime Clock() const;
     // Year as the key keeps it (two digits for 2000 and later). Returns false and keeps

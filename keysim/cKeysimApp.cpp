@@ -1,12 +1,16 @@
 #include "keysim/cKeysimApp.h"
 
 #include "keysim/cFaultInjector.h"
+#include "keysim/cKeyContent.h"
+#include "keysim/cKeyFileSystem.h"
 #include "keysim/cKeyPeer.h"
 #include "keysim/cKeysimControl.h"
 #include "keysim/cPtyTransport.h"
+#include "keysim/cUdpTransport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -19,6 +23,10 @@ int Milliseconds(double aSeconds)
     return int(std::lround(aSeconds * 1000.0));
 }
 
+// The network draws its faults apart from the serial line, so that adding one link
+// does not change the faults of the other.
+constexpr quint64 WIFI_SEED_MIX = 0x9E3779B97F4A7C15ull;
+
 } // namespace
 
 cKeysimApp::cKeysimApp(const cKeysimOptions& aOptions, QObject* aParent)
@@ -28,40 +36,121 @@ cKeysimApp::cKeysimApp(const cKeysimOptions& aOptions, QObject* aParent)
     const quint64 seed = iOptions.iHasSeed ? iOptions.iSeed : QRandomGenerator::system()->generate64();
     qDebug() << "keysim: seed" << seed;
     iFaults = std::make_unique<cFaultInjector>(iOptions.iDrop, iOptions.iCorrupt, seed);
+    iWifiFaults = std::make_unique<cFaultInjector>(iOptions.iDrop, iOptions.iCorrupt, seed ^ WIFI_SEED_MIX);
     iPeer = new cKeyPeer(this);
-    iUsb = new cPtyTransport(iFaults.get(), this);
-    iUsb->SetLinkPath(iOptions.iTtyLink);
-    iPeer->AttachTransport(iUsb);
-    connect(iUsb, &cPtyTransport::opened, this,
-            [](const QString& aPath) { PrintLine(QLatin1String(TTY_LINE) + aPath); });
-    connect(iUsb, &cPtyTransport::closed, this, []() { PrintLine(QLatin1String(UNPLUGGED_LINE)); });
+    ResetState();
+    connect(iPeer, &cKeyPeer::rebootRequested, this, &cKeysimApp::Reboot);
+
+    if (iOptions.UsbEnabled()) {
+        iUsb = new cPtyTransport(iFaults.get(), this);
+        iUsb->SetLinkPath(iOptions.iTtyLink);
+        iUsb->SetBaud(iOptions.iBaud);
+        iPeer->AttachTransport(iUsb);
+        connect(iUsb, &cPtyTransport::opened, this,
+                [](const QString& aPath) { PrintLine(QLatin1String(TTY_LINE) + aPath); });
+        connect(iUsb, &cPtyTransport::closed, this, []() { PrintLine(QLatin1String(UNPLUGGED_LINE)); });
+    }
+    if (iOptions.iWifi) {
+        cUdpTransport::Settings settings;
+        settings.iAddress = iOptions.iAddress;
+        settings.iLocalPort = iOptions.iLocalPort;
+        settings.iRemotePort = iOptions.iRemotePort;
+        settings.iPcAddress = iOptions.iPcAddress;
+        settings.iPcPort = iOptions.iPcPort;
+        settings.iMac = iOptions.iMac;
+        settings.iPcTimeoutMs = Milliseconds(iOptions.iPcTimeout);
+        iWifi = new cUdpTransport(settings, iWifiFaults.get(), this);
+        iWifi->SetAnnouncement([this, settings](int aCounter) {
+            return cKeyPeer::JsonPacket(
+                iPeer->Announcement(settings.iMac, settings.iLocalPort, settings.iRemotePort, aCounter));
+        });
+        iPeer->AttachTransport(iWifi);
+        connect(iWifi, &cUdpTransport::started, this, [settings]() {
+            PrintLine(QStringLiteral("%1%2:%3 %4 %5")
+                          .arg(QLatin1String(WIFI_LINE), settings.iAddress.toString())
+                          .arg(settings.iLocalPort)
+                          .arg(settings.iRemotePort)
+                          .arg(settings.iMac));
+        });
+        connect(iWifi, &cUdpTransport::announcing, this, []() { PrintLine(QLatin1String(ANNOUNCING_LINE)); });
+        connect(iWifi, &cUdpTransport::registered, this, []() { PrintLine(QLatin1String(REGISTERED_LINE)); });
+    }
+
     iControl = new cKeysimControl(this);
     connect(iControl, &cKeysimControl::commandReceived, this, [this](const QString& aLine) {
         if (!Execute(aLine))
-            std::fprintf(stderr, "keysim: %s\n",
-                         qPrintable(tr("unknown command \"%1\" (see keysim --help)").arg(aLine)));
+            PrintError(tr("unknown command \"%1\" (see keysim --help)").arg(aLine));
     });
 
     iUnplugTimer.setSingleShot(true);
     connect(&iUnplugTimer, &QTimer::timeout, this, &cKeysimApp::slot_TmrUnplug);
     iReplugTimer.setSingleShot(true);
     connect(&iReplugTimer, &QTimer::timeout, this, &cKeysimApp::slot_TmrReplug);
+    iRebootDownTimer.setSingleShot(true);
+    connect(&iRebootDownTimer, &QTimer::timeout, this, &cKeysimApp::slot_TmrRebootDown);
+    iRebootUpTimer.setSingleShot(true);
+    connect(&iRebootUpTimer, &QTimer::timeout, this, &cKeysimApp::slot_TmrRebootUp);
 }
 
 cKeysimApp::~cKeysimApp()
 {
     // The link path goes with the pseudo-terminal; no line is printed any more.
-    iUsb->disconnect(this);
-    iUsb->Close();
+    if (iUsb) {
+        iUsb->disconnect(this);
+        iUsb->Close();
+    }
+    if (iWifi) {
+        iWifi->disconnect(this);
+        iWifi->Stop();
+    }
+}
+
+void cKeysimApp::ResetState()
+{
+    cKeyState& state = iPeer->State();
+    state.ResetToDefaults();
+    if (!iOptions.iKeyName.isEmpty())
+        state.iKeyName.insert(QStringLiteral("KeyName"), cKeyState::CutText(iOptions.iKeyName));
+    if (!iOptions.iOperatorName.isEmpty())
+        state.iKeyName.insert(QStringLiteral("OperatorName"), cKeyState::CutText(iOptions.iOperatorName));
+    if (iOptions.iFirmware >= 0)
+        state.iDeviceSetting.insert(QStringLiteral("VersionSW"), iOptions.iFirmware);
+    if (iOptions.iWifi) {
+        // The key's Wi-Fi settings name the PC it talks to.
+        state.iWiFiSettings.insert(QStringLiteral("IP"), iOptions.iPcAddress.toString());
+        state.iWiFiSettings.insert(QStringLiteral("PCPort"), iOptions.iPcPort);
+    }
+    for (const auto& setting : qAsConst(iOptions.iStatus))
+        state.SetStatus(setting.first, setting.second);
 }
 
 bool cKeysimApp::Start(QString* aError)
 {
-    // Signals first: a test may send SIGUSR1 as soon as it has read the tty line.
-    if (!iControl->Start(aError) || !iUsb->Open(aError))
+    QString root = iOptions.iRoot;
+    if (root.isEmpty()) {
+        iTemporaryRoot = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("keysim-XXXXXX")));
+        if (!iTemporaryRoot->isValid()) {
+            *aError = tr("cannot create a folder for the key's files");
+            return false;
+        }
+        root = iTemporaryRoot->path();
+    }
+    if (!cKeyContent::Fill(root, iOptions.iRecords, aError))
         return false;
-    if (iOptions.iUnplugAfter >= 0)
+    iFiles = std::make_unique<cKeyFileSystem>(root);
+    iPeer->SetFileSystem(iFiles.get());
+    PrintLine(QLatin1String(ROOT_LINE) + iFiles->Root());
+
+    // Signals first: a test may send SIGUSR1 as soon as it has read the tty line.
+    if (!iControl->Start(aError))
+        return false;
+    if (iUsb && !iUsb->Open(aError))
+        return false;
+    if (iWifi && !iWifi->Start(aError))
+        return false;
+    if (iUsb && iOptions.iUnplugAfter >= 0)
         iUnplugTimer.start(Milliseconds(iOptions.iUnplugAfter));
+    PrintLine(QLatin1String(READY_LINE));
     return true;
 }
 
@@ -79,11 +168,27 @@ bool cKeysimApp::Execute(const QString& aLine)
             if (!ok || !(seconds >= 0.0 && seconds <= 86400.0))
                 return false;
         }
-        Unplug(seconds);
+        if (!iUsb)
+            PrintError(tr("no pseudo-terminal to unplug"));
+        else
+            Unplug(seconds);
         return true;
     }
     if (command == QLatin1String("plug") && words.size() == 1) {
         Plug();
+        return true;
+    }
+    if (command == QLatin1String("status") && words.size() >= 3 && words.size() % 2 == 1)
+        return SetStatus(words.mid(1));
+    if (command == QLatin1String("tighten") && words.size() <= 3)
+        return Tighten(words.mid(1));
+    if (command == QLatin1String("page") && words.size() == 2) {
+        if (!iPeer->SelectRecord(words[1]))
+            PrintError(tr("no record \"%1\"").arg(words[1]));
+        return true;
+    }
+    if (command == QLatin1String("reboot") && (words.size() == 1 || (words.size() == 2 && words[1] == QLatin1String("reset")))) {
+        Reboot(words.size() == 2);
         return true;
     }
     if (command == QLatin1String("quit") && words.size() == 1) {
@@ -91,6 +196,39 @@ bool cKeysimApp::Execute(const QString& aLine)
         return true;
     }
     return false;
+}
+
+bool cKeysimApp::SetStatus(const QStringList& aWords)
+{
+    // All or nothing: a bad pair leaves the status as it was (and is reported).
+    const QJsonObject before = iPeer->State().iStatus;
+    for (int i = 0; i + 1 < aWords.size(); i += 2) {
+        if (!iPeer->State().SetStatus(aWords[i], aWords[i + 1])) {
+            iPeer->State().iStatus = before;
+            PrintError(tr("status not changed: %1 cannot be \"%2\"").arg(aWords[i], aWords[i + 1]));
+            return true;
+        }
+    }
+    return true;
+}
+
+bool cKeysimApp::Tighten(const QStringList& aWords)
+{
+    std::optional<double> values[2];
+    for (int i = 0; i < aWords.size(); ++i) {
+        bool ok = false;
+        const double value = aWords[i].toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        values[i] = value;
+    }
+    QString record;
+    const int count = iPeer->Tighten(values[0], values[1], &record);
+    if (count < 0)
+        PrintError(tr("no record to add a measurement to"));
+    else
+        PrintLine(QStringLiteral("%1%2 %3").arg(QLatin1String(TIGHTENED_LINE), record).arg(count));
+    return true;
 }
 
 void cKeysimApp::Unplug(double aSeconds)
@@ -103,17 +241,55 @@ void cKeysimApp::Unplug(double aSeconds)
 void cKeysimApp::Plug()
 {
     iReplugTimer.stop();
-    if (iUsb->IsOpen())
+    if (!iUsb || iUsb->IsOpen() || iRebooting)
         return;
     QString error;
     if (!iUsb->Open(&error)) {
         // Stay unplugged and try again after the usual unplug time.
-        std::fprintf(stderr, "keysim: %s\n", qPrintable(error));
+        PrintError(error);
         iReplugTimer.start(Milliseconds(std::max(iOptions.iUnplugFor, 1.0)));
         return;
     }
     if (iOptions.iUnplugRepeat && !iUnplugTimer.isActive())
         iUnplugTimer.start(Milliseconds(iOptions.iUnplugAfter));
+}
+
+void cKeysimApp::Reboot(bool aResetToDefault)
+{
+    if (iRebooting)
+        return;
+    iRebooting = true;
+    iResetOnReboot = aResetToDefault;
+    PrintLine(QLatin1String(REBOOTING_LINE));
+    iRebootDownTimer.start(REBOOT_ANSWER_MS + (iUsb ? iUsb->DrainMs() : 0));
+}
+
+void cKeysimApp::slot_TmrRebootDown()
+{
+    iUnplugTimer.stop();
+    iReplugTimer.stop();
+    if (iUsb)
+        iUsb->Close();
+    if (iWifi)
+        iWifi->Stop();
+    iPeer->Reboot();
+    if (iResetOnReboot)
+        ResetState();
+    iRebootUpTimer.start(REBOOT_MS);
+}
+
+void cKeysimApp::slot_TmrRebootUp()
+{
+    iRebooting = false;
+    QString error;
+    if (iUsb)
+        Plug();
+    if (iWifi && !iWifi->Start(&error)) {
+        // The address may be taken for a moment; the key tries again as it would.
+        PrintError(error);
+        iRebootUpTimer.start(REBOOT_MS);
+        iRebooting = true;
+    }
 }
 
 void cKeysimApp::slot_TmrUnplug()
@@ -130,4 +306,9 @@ void cKeysimApp::PrintLine(const QString& aLine)
 {
     std::fprintf(stdout, "%s\n", qPrintable(aLine));
     std::fflush(stdout);
+}
+
+void cKeysimApp::PrintError(const QString& aText)
+{
+    std::fprintf(stderr, "keysim: %s\n", qPrintable(aText));
 }

@@ -1,5 +1,7 @@
 #include "keysim/cKeysimOptions.h"
 
+#include "keysim/cKeyState.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -9,6 +11,45 @@ QList<QCommandLineOption> OptionList()
     return {
         {QStringLiteral("tty-link"), cKeysimOptions::tr("Keep a symlink PATH to the current pseudo-terminal."),
          QStringLiteral("PATH")},
+        {QStringLiteral("baud"),
+         cKeysimOptions::tr("Pace the pseudo-terminal at N baud 8N1 (10 bits a byte), both directions."),
+         QStringLiteral("N")},
+        {QStringLiteral("wifi"), cKeysimOptions::tr("Serve Wi-Fi (UDP); without --usb or --tty-link only Wi-Fi.")},
+        {QStringLiteral("usb"), cKeysimOptions::tr("Serve the pseudo-terminal as well as Wi-Fi.")},
+        {QStringLiteral("address"),
+         cKeysimOptions::tr("The key's own IPv4 address (default %1).").arg(QLatin1String(cKeysimOptions::DEFAULT_ADDRESS)),
+         QStringLiteral("IP")},
+        {QStringLiteral("local-port"),
+         cKeysimOptions::tr("The key's own UDP port, LocalPort (default %1).").arg(cKeysimOptions::DEFAULT_LOCAL_PORT),
+         QStringLiteral("PORT")},
+        {QStringLiteral("remote-port"),
+         cKeysimOptions::tr("The PC's port for this key, RemotePort (default %1 + last byte of the address).")
+             .arg(cKeysimOptions::REMOTE_PORT_BASE),
+         QStringLiteral("PORT")},
+        {QStringLiteral("pc-address"),
+         cKeysimOptions::tr("The PC's address (default %1).").arg(QLatin1String(cKeysimOptions::DEFAULT_PC_ADDRESS)),
+         QStringLiteral("IP")},
+        {QStringLiteral("pc-port"),
+         cKeysimOptions::tr("The PC's port for announcements (default %1).").arg(cKeysimOptions::DEFAULT_PC_PORT),
+         QStringLiteral("PORT")},
+        {QStringLiteral("mac"), cKeysimOptions::tr("The key's MAC text (default derived from the address)."),
+         QStringLiteral("MAC")},
+        {QStringLiteral("pc-timeout"),
+         cKeysimOptions::tr("Announce again after S seconds without a packet from the PC (default %1).")
+             .arg(cKeysimOptions::DEFAULT_PC_TIMEOUT),
+         QStringLiteral("S")},
+        {QStringLiteral("root"),
+         cKeysimOptions::tr("The key's file system in DIR, filled on first use (default: a temporary folder)."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("records"),
+         cKeysimOptions::tr("Record files made in a new file system (default %1).").arg(cKeysimOptions::DEFAULT_RECORDS),
+         QStringLiteral("N")},
+        {QStringLiteral("key-name"), cKeysimOptions::tr("The key's name."), QStringLiteral("NAME")},
+        {QStringLiteral("operator-name"), cKeysimOptions::tr("The operator's name."), QStringLiteral("NAME")},
+        {QStringLiteral("firmware"), cKeysimOptions::tr("The firmware version (VersionSW)."), QStringLiteral("N")},
+        {QStringLiteral("status"),
+         cKeysimOptions::tr("Set a status member at start, as the control command does (repeatable)."),
+         QStringLiteral("NAME=VALUE")},
         {QStringLiteral("drop"), cKeysimOptions::tr("Drop this share (0..1) of the frames, in both directions."),
          QStringLiteral("P")},
         {QStringLiteral("corrupt"), cKeysimOptions::tr("Corrupt this share (0..1) of the bytes, in both directions."),
@@ -53,6 +94,59 @@ bool ReadSeconds(const QCommandLineParser& aParser, const QString& aName, double
     return true;
 }
 
+bool ReadInteger(const QCommandLineParser& aParser, const QString& aName, qint64 aLowest, qint64 aHighest,
+                 qint64* aValue, QString* aError)
+{
+    if (!aParser.isSet(aName))
+        return true;
+    bool ok = false;
+    const qint64 value = aParser.value(aName).toLongLong(&ok);
+    if (!ok || value < aLowest || value > aHighest) {
+        *aError = cKeysimOptions::tr("--%1 takes a whole number from %2 to %3, not \"%4\"")
+                      .arg(aName)
+                      .arg(aLowest)
+                      .arg(aHighest)
+                      .arg(aParser.value(aName));
+        return false;
+    }
+    *aValue = value;
+    return true;
+}
+
+bool ReadPort(const QCommandLineParser& aParser, const QString& aName, quint16* aPort, QString* aError)
+{
+    qint64 value = *aPort;
+    if (!ReadInteger(aParser, aName, 1, 65535, &value, aError))
+        return false;
+    *aPort = quint16(value);
+    return true;
+}
+
+bool ReadAddress(const QCommandLineParser& aParser, const QString& aName, QHostAddress* aAddress, QString* aError)
+{
+    if (!aParser.isSet(aName))
+        return true;
+    const QHostAddress address(aParser.value(aName));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+        *aError = cKeysimOptions::tr("--%1 takes an IPv4 address, not \"%2\"").arg(aName, aParser.value(aName));
+        return false;
+    }
+    *aAddress = address;
+    return true;
+}
+
+// A locally administered MAC (02:...) that carries the address's last three bytes, so
+// that every key address gives its own.
+QString MacOfAddress(const QHostAddress& aAddress)
+{
+    const quint32 ip = aAddress.toIPv4Address();
+    return QStringLiteral("02:4B:53:%1:%2:%3")
+        .arg((ip >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((ip >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(ip & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 } // namespace
 
 bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
@@ -75,6 +169,8 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
     }
     iVerbose = parser.isSet(QStringLiteral("verbose"));
     iUnplugRepeat = parser.isSet(QStringLiteral("unplug-repeat"));
+    iWifi = parser.isSet(QStringLiteral("wifi"));
+    iUsb = parser.isSet(QStringLiteral("usb"));
     if (parser.isSet(QStringLiteral("tty-link"))) {
         iTtyLink = parser.value(QStringLiteral("tty-link"));
         if (iTtyLink.isEmpty()) {
@@ -85,7 +181,8 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
     if (!ReadShare(parser, QStringLiteral("drop"), &iDrop, aError)
         || !ReadShare(parser, QStringLiteral("corrupt"), &iCorrupt, aError)
         || !ReadSeconds(parser, QStringLiteral("unplug-after"), &iUnplugAfter, aError)
-        || !ReadSeconds(parser, QStringLiteral("unplug-for"), &iUnplugFor, aError))
+        || !ReadSeconds(parser, QStringLiteral("unplug-for"), &iUnplugFor, aError)
+        || !ReadSeconds(parser, QStringLiteral("pc-timeout"), &iPcTimeout, aError))
         return false;
     if (iUnplugRepeat && iUnplugAfter < 0) {
         *aError = tr("--unplug-repeat needs --unplug-after");
@@ -100,6 +197,60 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
         }
         iHasSeed = true;
     }
+
+    qint64 baud = 0;
+    qint64 records = iRecords;
+    qint64 firmware = iFirmware;
+    quint16 remotePort = 0;
+    if (!ReadInteger(parser, QStringLiteral("baud"), MIN_BAUD, MAX_BAUD, &baud, aError)
+        || !ReadInteger(parser, QStringLiteral("records"), 0, MAX_RECORDS, &records, aError)
+        || !ReadInteger(parser, QStringLiteral("firmware"), 0, 65535, &firmware, aError)
+        || !ReadPort(parser, QStringLiteral("pc-port"), &iPcPort, aError)
+        || !ReadPort(parser, QStringLiteral("local-port"), &iLocalPort, aError)
+        || !ReadPort(parser, QStringLiteral("remote-port"), &remotePort, aError)
+        || !ReadAddress(parser, QStringLiteral("address"), &iAddress, aError)
+        || !ReadAddress(parser, QStringLiteral("pc-address"), &iPcAddress, aError))
+        return false;
+    iBaud = int(baud);
+    iRecords = int(records);
+    iFirmware = int(firmware);
+    iRemotePort = remotePort != 0 ? remotePort : quint16(REMOTE_PORT_BASE + (iAddress.toIPv4Address() & 0xFF));
+    // The PC binds its announcement port and every key's RemotePort on its own address.
+    if (iRemotePort == iPcPort) {
+        *aError = tr("the PC's port for this key (%1) is its announcement port; choose --remote-port").arg(iRemotePort);
+        return false;
+    }
+    if (iAddress == iPcAddress && (iLocalPort == iPcPort || iLocalPort == iRemotePort)) {
+        *aError = tr("--local-port %1 is taken by the PC on the same address").arg(iLocalPort);
+        return false;
+    }
+    iMac = parser.isSet(QStringLiteral("mac")) ? parser.value(QStringLiteral("mac")) : MacOfAddress(iAddress);
+    if (iMac.isEmpty()) {
+        *aError = tr("--mac needs a text");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("root"))) {
+        iRoot = parser.value(QStringLiteral("root"));
+        if (iRoot.isEmpty()) {
+            *aError = tr("--root needs a folder");
+            return false;
+        }
+    }
+    iKeyName = parser.value(QStringLiteral("key-name"));
+    iOperatorName = parser.value(QStringLiteral("operator-name"));
+
+    cKeyState probe;
+    for (const QString& setting : parser.values(QStringLiteral("status"))) {
+        const int equals = setting.indexOf(QLatin1Char('='));
+        const QString name = setting.left(equals);
+        const QString value = equals < 0 ? QString() : setting.mid(equals + 1);
+        if (equals < 0 || !probe.SetStatus(name, value)) {
+            *aError = tr("--status takes NAME=VALUE with a status member and a value it can hold, not \"%1\"")
+                          .arg(setting);
+            return false;
+        }
+        iStatus.append({name, value});
+    }
     return true;
 }
 
@@ -107,29 +258,44 @@ QString cKeysimOptions::HelpText()
 {
     QString text = tr(
         "Usage: keysim [options]\n"
-        "Simulates the key on a pseudo-terminal: SLIP frames with CRC-8 carrying JSON function calls.\n"
+        "Simulates the key: on a pseudo-terminal (SLIP frames with CRC-8) and/or on Wi-Fi (UDP datagrams),\n"
+        "with its JSON function calls and its file system.\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption& option : OptionList()) {
         QString name = QStringLiteral("--") + option.names().first();
         if (!option.valueName().isEmpty())
             name += QLatin1Char(' ') + option.valueName();
-        text += QStringLiteral("  %1%2\n").arg(name, -22).arg(option.description());
+        text += QStringLiteral("  %1%2\n").arg(name, -24).arg(option.description());
     }
-    text += QStringLiteral("  %1%2\n").arg(QStringLiteral("-h, --help"), -22).arg(tr("Show this text."));
+    text += QStringLiteral("  %1%2\n").arg(QStringLiteral("-h, --help"), -24).arg(tr("Show this text."));
     text += tr(
         "\n"
         "Control (one command per line on standard input):\n"
         "  unplug [SECONDS]      close the pseudo-terminal now and open a new one SECONDS later\n"
         "                        (default: the --unplug-for time)\n"
         "  plug                  open the new pseudo-terminal now\n"
+        "  status NAME VALUE ... set status members: StateMachine (state), WifiBattery (battery),\n"
+        "                        WifiRSSI (rssi), MeasureRotationStatus (rotation), CurrentMoment (moment),\n"
+        "                        CurrentADC (adc), ProductNumber (product), RecordNumber (record), QRenable (qr)\n"
+        "  tighten [MOMENT [ANGLE]]  measure one bolt: append an entry to the current record and notify\n"
+        "  page NAME             make record NAME the current one and tell the PC (FE_PageCurrent_Read)\n"
+        "  reboot [reset]        reboot as FE_Reboot_Write does (reset: settings back to their defaults)\n"
         "  quit                  stop (the --tty-link symlink is removed)\n"
         "  SIGUSR1 does what \"unplug\" does; SIGTERM, SIGINT and SIGHUP do what \"quit\" does.\n"
         "\n"
         "Standard output (one line each, flushed at once):\n"
+        "  keysim: root DIR      the key's file system is ready in DIR\n"
         "  keysim: tty PATH      a pseudo-terminal was opened; PATH is its slave (at start and on every re-plug)\n"
         "  keysim: unplugged     the pseudo-terminal was closed\n"
+        "  keysim: wifi IP:LOCALPORT REMOTEPORT MAC   the Wi-Fi socket is bound (at start and after a reboot)\n"
+        "  keysim: announcing    FE_WiFi_I_Am_Here goes to the PC every second until the PC answers\n"
+        "  keysim: registered    the PC answered; requests are served\n"
+        "  keysim: ready         start-up is complete\n"
+        "  keysim: rebooting     a reboot began; the links come back 2 s later\n"
+        "  keysim: tightened NAME COUNT   record NAME now holds COUNT measured entries\n"
+        "Messages about failed commands and start-up go to standard error.\n"
         "\n"
-        "Exit status: 0 after quit, 1 when the pseudo-terminal or the link cannot be made, 2 for bad options.\n");
+        "Exit status: 0 after quit, 1 when a link or the file system cannot be made, 2 for bad options.\n");
     return text;
 }

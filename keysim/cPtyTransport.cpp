@@ -33,6 +33,25 @@ QByteArray LinkTarget(const QByteArray& aPath)
     return n > 0 ? QByteArray(target, int(n)) : QByteArray();
 }
 
+// The terminal's speed setting for a baud rate (only what the PC's port reports; the
+// pacing itself is keysim's). Rates without a setting show as 115200.
+speed_t TerminalSpeed(int aBaud)
+{
+    switch (aBaud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B115200;
+    }
+}
+
 } // namespace
 
 cPtyTransport::cPtyTransport(cFaultInjector* aFaults, QObject* aParent)
@@ -41,6 +60,24 @@ cPtyTransport::cPtyTransport(cFaultInjector* aFaults, QObject* aParent)
 {
     iClientTimer.setInterval(CLIENT_POLL_MS);
     connect(&iClientTimer, &QTimer::timeout, this, &cPtyTransport::slot_TmrWaitForClient);
+    iPaceTimer.setTimerType(Qt::PreciseTimer);
+    iPaceTimer.setInterval(PACE_TICK_MS);
+    connect(&iPaceTimer, &QTimer::timeout, this, &cPtyTransport::slot_TmrPace);
+    iClock.start();
+}
+
+void cPtyTransport::SetBaud(int aBaud)
+{
+    iBaud = qMax(0, aBaud);
+    iByteNs = iBaud > 0 ? qint64(BITS_PER_BYTE) * 1000000000 / iBaud : 0;
+}
+
+int cPtyTransport::DrainMs() const
+{
+    if (iBaud == 0)
+        return 0;
+    const qint64 busy = qMax<qint64>(0, iTxLineFreeNs - iClock.nsecsElapsed()) + iTxPending.size() * iByteNs;
+    return int((busy + 999999) / 1000000);
 }
 
 cPtyTransport::~cPtyTransport()
@@ -80,8 +117,9 @@ bool cPtyTransport::Open(QString* aError)
         return false;
     }
     ::cfmakeraw(&settings);
-    ::cfsetispeed(&settings, B115200);
-    ::cfsetospeed(&settings, B115200);
+    const speed_t speed = TerminalSpeed(iBaud);
+    ::cfsetispeed(&settings, speed);
+    ::cfsetospeed(&settings, speed);
     const bool raw = ::tcsetattr(slave, TCSANOW, &settings) == 0;
     ::close(slave);
     if (!raw || ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) != 0) {
@@ -147,6 +185,8 @@ void cPtyTransport::Close()
     qDebug().noquote() << "keysim: closed" << iSlavePath;
     iSlavePath.clear();
     iTxPending.clear();
+    iRxPending.clear();
+    iPaceTimer.stop();
     emit closed();
 }
 
@@ -176,6 +216,9 @@ void cPtyTransport::SendPacket(const QByteArray& aPacket)
         qDebug() << "keysim: PC does not read its port, frame dropped";
         return;
     }
+    // A line that has been idle starts sending now.
+    if (iTxPending.isEmpty())
+        iTxLineFreeNs = qMax(iTxLineFreeNs, iClock.nsecsElapsed());
     iTxPending += iFrame;
     FlushPending();
 }
@@ -189,6 +232,14 @@ void cPtyTransport::slot_MasterReadable()
             QByteArray bytes(buffer, int(n));
             if (iFaults)
                 iFaults->Corrupt(cFaultInjector::Receive, bytes);
+            if (iBaud > 0) {
+                if (iRxPending.isEmpty())
+                    iRxLineFreeNs = qMax(iRxLineFreeNs, iClock.nsecsElapsed());
+                iRxPending += bytes;
+                if (!iPaceTimer.isActive())
+                    iPaceTimer.start();
+                continue;
+            }
             iCodec->ReceiveBytesSLIP(bytes, Name(), QHostAddress(), 0);
             continue;
         }
@@ -205,7 +256,8 @@ void cPtyTransport::slot_MasterReadable()
 
 void cPtyTransport::slot_MasterWritable()
 {
-    FlushPending();
+    if (iBaud == 0)
+        FlushPending();
 }
 
 void cPtyTransport::slot_TmrWaitForClient()
@@ -240,24 +292,68 @@ void cPtyTransport::WaitForClient()
 
 void cPtyTransport::FlushPending()
 {
-    // A later --baud pacing hands these bytes out at the wire's speed instead.
-    while (IsOpen() && !iTxPending.isEmpty()) {
-        const ssize_t n = ::write(iMaster, iTxPending.constData(), size_t(iTxPending.size()));
+    if (iBaud > 0) {
+        ServeTx(iClock.nsecsElapsed());
+        if (!iTxPending.isEmpty() && !iPaceTimer.isActive())
+            iPaceTimer.start();
+        return;
+    }
+    WriteToMaster(iTxPending.size());
+    if (iWriteNotifier)
+        iWriteNotifier->setEnabled(IsOpen() && !iTxPending.isEmpty());
+}
+
+int cPtyTransport::WriteToMaster(int aCount)
+{
+    int written = 0;
+    while (IsOpen() && written < aCount && !iTxPending.isEmpty()) {
+        const ssize_t n = ::write(iMaster, iTxPending.constData(), size_t(qMin(aCount - written, int(iTxPending.size()))));
         if (n > 0) {
             iTxPending.remove(0, int(n));
+            written += int(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            iWriteNotifier->setEnabled(true);
-            return;
-        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         qDebug() << "keysim: write failed," << iTxPending.size() << "bytes dropped";
         iTxPending.clear();
     }
-    if (iWriteNotifier)
-        iWriteNotifier->setEnabled(false);
+    return written;
+}
+
+void cPtyTransport::ServeTx(qint64 aNow)
+{
+    if (iTxPending.isEmpty() || aNow < iTxLineFreeNs + iByteNs)
+        return;
+    // The bytes whose last bit has crossed the line by now.
+    const qint64 due = (aNow - iTxLineFreeNs) / iByteNs;
+    const int written = WriteToMaster(int(qMin<qint64>(due, iTxPending.size())));
+    iTxLineFreeNs += written * iByteNs;
+    // A PC that does not read holds the line; it does not save up time for a burst.
+    if (written == 0)
+        iTxLineFreeNs = qMax(iTxLineFreeNs, aNow - iByteNs);
+}
+
+void cPtyTransport::ServeRx(qint64 aNow)
+{
+    if (iRxPending.isEmpty() || aNow < iRxLineFreeNs + iByteNs)
+        return;
+    const int arrived = int(qMin<qint64>((aNow - iRxLineFreeNs) / iByteNs, iRxPending.size()));
+    const QByteArray bytes = iRxPending.left(arrived);
+    iRxPending.remove(0, arrived);
+    iRxLineFreeNs += arrived * iByteNs;
+    iCodec->ReceiveBytesSLIP(bytes, Name(), QHostAddress(), 0);
+}
+
+void cPtyTransport::slot_TmrPace()
+{
+    const qint64 now = iClock.nsecsElapsed();
+    ServeRx(now);
+    ServeTx(now);
+    if (!IsOpen() || (iTxPending.isEmpty() && iRxPending.isEmpty()))
+        iPaceTimer.stop();
 }
 
 bool cPtyTransport::PointLinkAt(const QString& aTarget, QString* aError)

@@ -1,10 +1,16 @@
 // keysim seen from outside, as keydesk sees a key on its serial port: requests and
 // replies through the pseudo-terminal, bad frames, unplugging and the line faults.
 
+#include "keysim/cKeyContent.h"
+#include "keysim/cKeysimApp.h"
 #include "link/Packet.h"
+#include "records/MeasureEntry.h"
+#include "records/RecordHeader.h"
 #include "link/cSlipCodec.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/cKeysimProcess.h"
+#include "tests/support/cTtyClient.h"
+#include "tests/support/KeyFileExchange.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -25,7 +31,7 @@ namespace {
 
 QByteArray JsonFrame(const QByteArray& aText)
 {
-    return cSlipCodec::EncodeFrame(Packet::TYPE_JSON, Packet::SECOND_BYTE_JSON, aText + '\0');
+    return cTtyClient::JsonFrame(aText);
 }
 
 // The function name of a JSON reply packet (CRC byte already removed), empty otherwise.
@@ -44,86 +50,6 @@ QString LinkTarget(const QString& aPath)
 
 const QByteArray KEY_NAME_READ = "{\"function_name\":\"FE_KeyName_Read\"}";
 
-// The PC's end of the pseudo-terminal through a plain file descriptor, with the same
-// decoder keydesk uses.
-class TtyClient
-{
-public:
-    TtyClient()
-    {
-        QObject::connect(&iCodec, &cSlipCodec::rx_data, [this](const RxDataBuffer& aBuffer) {
-            iPackets.append(QByteArray(reinterpret_cast<const char*>(aBuffer.data.data()), aBuffer.length - 1));
-        });
-    }
-    ~TtyClient() { Close(); }
-
-    bool Open(const QString& aPath)
-    {
-        Close();
-        iFd = ::open(QFile::encodeName(aPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        iHungUp = false;
-        return iFd >= 0;
-    }
-    void Close()
-    {
-        if (iFd >= 0)
-            ::close(iFd);
-        iFd = -1;
-    }
-
-    bool Write(const QByteArray& aBytes) { return ::write(iFd, aBytes.constData(), size_t(aBytes.size())) == aBytes.size(); }
-    bool SendJson(const QByteArray& aText) { return Write(JsonFrame(aText)); }
-
-    // The packets decoded within aTimeoutMs; returns early once aEnough have arrived.
-    QList<QByteArray> Receive(int aTimeoutMs, int aEnough = -1)
-    {
-        iPackets.clear();
-        const QDeadlineTimer deadline(aTimeoutMs);
-        while (!iHungUp && (aEnough < 0 || iPackets.size() < aEnough)) {
-            pollfd fd{iFd, POLLIN, 0};
-            const int ready = ::poll(&fd, 1, int(deadline.remainingTime()));
-            if (ready <= 0)
-                break;
-            ReadAvailable();
-        }
-        return iPackets;
-    }
-
-    // True once a read shows the other end gone: end of file or EIO, as on an unplugged port.
-    bool WaitForHangup(int aTimeoutMs)
-    {
-        const QDeadlineTimer deadline(aTimeoutMs);
-        while (!iHungUp) {
-            pollfd fd{iFd, POLLIN, 0};
-            if (::poll(&fd, 1, int(deadline.remainingTime())) <= 0)
-                return false;
-            ReadAvailable();
-        }
-        return true;
-    }
-
-    qint64 BytesRead() const { return iBytesRead; }
-
-private:
-    void ReadAvailable()
-    {
-        char buffer[4096];
-        const ssize_t n = ::read(iFd, buffer, sizeof(buffer));
-        if (n > 0) {
-            iBytesRead += n;
-            iCodec.ReceiveBytesSLIP(QByteArray(buffer, int(n)), QStringLiteral("USB"), QHostAddress(), 0);
-        } else if (n == 0 || errno == EIO) {
-            iHungUp = true;
-        }
-    }
-
-    int iFd = -1;
-    bool iHungUp = false;
-    qint64 iBytesRead = 0;
-    cSlipCodec iCodec;
-    QList<QByteArray> iPackets;
-};
-
 } // namespace
 
 class tst_keysim_usb : public QObject
@@ -133,7 +59,7 @@ private:
     cKeysimProcess iKeysim;      // a clean line, shared by the request/reply tests
 
     // One request: exactly one reply, with the request's name.
-    void ExpectOneReply(TtyClient& aClient, const QByteArray& aText)
+    void ExpectOneReply(cTtyClient& aClient, const QByteArray& aText)
     {
         QVERIFY(aClient.SendJson(aText));
         const QList<QByteArray> replies = aClient.Receive(2000, 1);
@@ -147,7 +73,7 @@ private:
 
     // Sends REQUESTS menu-level reads, each with its own Index, and tells by the Index of
     // each reply which were answered ("1") and which not ("0"), whatever the timing.
-    static QString Answered(TtyClient& aClient)
+    static QString Answered(cTtyClient& aClient)
     {
         for (int i = 0; i < REQUESTS; ++i) {
             if (!aClient.SendJson(QStringLiteral("{\"function_name\":\"FE_MenuLevel_Read\",\"Index\":%1}").arg(i).toUtf8()))
@@ -185,7 +111,7 @@ private slots:
     void requestGetsExactlyOneReply()
     {
         QFETCH(QByteArray, request);
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(iKeysim.TtyPath()));
         ExpectOneReply(client, request);
     }
@@ -193,7 +119,7 @@ private slots:
     // The reply fields survive the trip: what a write stored comes back from the read.
     void writeThenReadThroughTheLine()
     {
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(iKeysim.TtyPath()));
         ExpectOneReply(client, "{\"function_name\":\"FE_KeyName_Write\",\"KeyName\":\"K\\u00f6ln \\\"7\\\"\","
                                "\"OperatorName\":\"\\u0416\"}");
@@ -252,7 +178,7 @@ private slots:
     void badInputIsDroppedAndTheNextFrameAnswered()
     {
         QFETCH(QByteArray, wire);
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(iKeysim.TtyPath()));
         QVERIFY(client.Write(wire));
         QCOMPARE(client.Receive(400).size(), 0);
@@ -269,7 +195,7 @@ private slots:
     void noReplyExpected()
     {
         QFETCH(QByteArray, request);
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(iKeysim.TtyPath()));
         QVERIFY(client.SendJson(request));
         QCOMPARE(client.Receive(500).size(), 0);
@@ -293,7 +219,7 @@ private slots:
         const QString first = keysim.Start({"--tty-link", link, "--unplug-for", "1"});
         QVERIFY(!first.isEmpty());
         QCOMPARE(LinkTarget(link), first);
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(link));
         ExpectOneReply(client, KEY_NAME_READ);
 
@@ -310,7 +236,7 @@ private slots:
         QVERIFY(!second.isEmpty());
         QVERIFY2(unplugged.elapsed() >= 800, qPrintable(QString::number(unplugged.elapsed())));
         QCOMPARE(LinkTarget(link), second);
-        TtyClient again;
+        cTtyClient again;
         QVERIFY(again.Open(link));
         ExpectOneReply(again, KEY_NAME_READ);
     }
@@ -335,7 +261,7 @@ private slots:
         QCOMPARE(keysim.WaitForUnplugged(1500), repeat);
         if (repeat)
             QVERIFY(!keysim.WaitForTty(3000).isEmpty());
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(keysim.TtyPath()));
         ExpectOneReply(client, KEY_NAME_READ);
     }
@@ -359,7 +285,7 @@ private slots:
         QFETCH(int, most);
         cKeysimProcess keysim;
         QVERIFY(!keysim.Start(arguments).isEmpty());
-        TtyClient client;
+        cTtyClient client;
         QVERIFY(client.Open(keysim.TtyPath()));
         const int answered = Answered(client).count('1');
         QVERIFY2(answered >= fewest && answered <= most, qPrintable(QString::number(answered)));
@@ -374,7 +300,7 @@ private slots:
         for (QString& pattern : patterns) {
             cKeysimProcess keysim;
             QVERIFY(!keysim.Start({"--drop", "0.5", "--corrupt", "0.002", "--seed", "1234"}).isEmpty());
-            TtyClient client;
+            cTtyClient client;
             QVERIFY(client.Open(keysim.TtyPath()));
             pattern = Answered(client);
         }
@@ -425,11 +351,161 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("keep me"));
     }
 
+    // A file system that cannot be made: keysim says so and ends.
+    void rootThatCannotBeMadeEndsKeysim()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("plain"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Launch({"--root", dir.filePath("plain/key")}, 3000));
+        QCOMPARE(keysim.WaitForExit(), 1);
+    }
+
     void badOptionsEndKeysim()
     {
         cKeysimProcess keysim;
         QVERIFY(keysim.Start({"--drop", "2"}, 3000).isEmpty());
         QCOMPARE(keysim.WaitForExit(), 2);
+    }
+
+    // Whole files through the line: what the PC reads is the key's file, what it writes
+    // becomes the key's file, byte for byte, on a clean line and on one that loses frames.
+    void filesThroughTheLine_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("replyMs");
+        QTest::newRow("clean line") << QStringList() << 1000;
+        QTest::newRow("a fifth of the frames lost") << QStringList{"--drop", "0.2", "--seed", "11"} << 150;
+    }
+    void filesThroughTheLine()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, replyMs);
+        QTemporaryDir dir;
+        const QString root = dir.filePath("key");
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start(QStringList{"--root", root, "--records", "5"} + faults).isEmpty());
+        QCOMPARE(keysim.Root(), root);
+        cTtyClient tty;
+        QVERIFY(tty.Open(keysim.TtyPath()));
+        cKeyFileClient files([&tty](const QByteArray& aPacket) { return tty.SendPacket(aPacket); },
+                             [&tty](int aTimeoutMs) { return tty.Receive(aTimeoutMs, 1); });
+        files.SetPatience(replyMs, 60);
+        KeyFileExchange::Check(files, root);
+        if (!faults.isEmpty())
+            QVERIFY(files.Resends() > 0);
+    }
+
+    // At --baud the line carries bytes no faster than the wire would: 10 bits a byte.
+    void pacedLineRunsAtWireSpeed()
+    {
+        const int baud = 115200;
+        QTemporaryDir dir;
+        const QString root = dir.filePath("key");
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start({"--root", root, "--records", "0", "--baud", QString::number(baud)}).isEmpty());
+        cTtyClient tty;
+        QVERIFY(tty.Open(keysim.TtyPath()));
+
+        // Key to PC: a file of 16 KiB.
+        const QByteArray content(16384, '\x5a');
+        QFile big(root + "/log/big.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.write(content) == content.size());
+        big.close();
+        cKeyFileClient files([&tty](const QByteArray& aPacket) { return tty.SendPacket(aPacket); },
+                             [&tty](int aTimeoutMs) { return tty.Receive(aTimeoutMs, 1); });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QByteArray read;
+        QVERIFY(files.Read("/log/big.bin", &read));
+        const double seconds = elapsed.nsecsElapsed() / 1e9;
+        QCOMPARE(read, content);
+        const double wire = double(tty.BytesRead()) * 10 / baud;
+        QVERIFY(tty.BytesRead() >= content.size());
+        QVERIFY2(seconds >= 0.9 * wire && seconds <= 3 * wire + 1.0,
+                 qPrintable(QString("%1 s for %2 bytes, the wire needs %3 s").arg(seconds).arg(tty.BytesRead()).arg(wire)));
+
+        // PC to key: 11520 bytes in front of a request hold its answer back about a second.
+        const QByteArray noise = QByteArray(11520, 'x') + char(cSlipCodec::END);
+        elapsed.restart();
+        QVERIFY(tty.WriteAll(noise + JsonFrame(KEY_NAME_READ)));
+        const QList<QByteArray> replies = tty.Receive(5000, 1);
+        const double answered = elapsed.nsecsElapsed() / 1e9;
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(FunctionName(replies[0]), QString("FE_KeyName_Read"));
+        QVERIFY2(answered >= 0.9 && answered <= 4.0, qPrintable(QString::number(answered)));
+    }
+
+    // FE_Reboot_Write is answered, then the port goes away and comes back about two
+    // seconds later; the settings are kept, or back to their defaults when asked.
+    void rebootDropsTheLinkForAWhile_data()
+    {
+        QTest::addColumn<int>("withReset");
+        QTest::addColumn<QString>("keyName");
+        QTest::newRow("keep settings") << 0 << "Renamed";
+        QTest::newRow("reset to defaults") << 1 << "Key U";
+    }
+    void rebootDropsTheLinkForAWhile()
+    {
+        QFETCH(int, withReset);
+        QFETCH(QString, keyName);
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start({"--key-name", "Key U"}).isEmpty());
+        cTtyClient tty;
+        QVERIFY(tty.Open(keysim.TtyPath()));
+        ExpectOneReply(tty, "{\"function_name\":\"FE_KeyName_Write\",\"KeyName\":\"Renamed\",\"OperatorName\":\"O\"}");
+        ExpectOneReply(tty, QStringLiteral("{\"function_name\":\"FE_Reboot_Write\",\"WithResetToDefault\":%1}")
+                                .arg(withReset)
+                                .toUtf8());
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REBOOTING_LINE, 2000));
+        QVERIFY(keysim.WaitForUnplugged(2000));
+        QElapsedTimer down;
+        down.start();
+        QVERIFY(tty.WaitForHangup(2000));
+        QVERIFY(!keysim.WaitForTty(5000).isEmpty());
+        QVERIFY2(down.elapsed() >= 1500, qPrintable(QString::number(down.elapsed())));
+        cTtyClient again;
+        QVERIFY(again.Open(keysim.TtyPath()));
+        QVERIFY(again.SendJson(KEY_NAME_READ));
+        const QList<QByteArray> replies = again.Receive(2000, 1);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(replies[0].mid(2).chopped(1)).object().value("KeyName").toString(), keyName);
+    }
+
+    // A tightening and a change of the current record, told on the line.
+    void keyTellsWhatItDid()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("key");
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start({"--root", root, "--records", "3"}).isEmpty());
+        cTtyClient tty;
+        QVERIFY(tty.Open(keysim.TtyPath()));
+        QString name;
+        QByteArray bytes;
+        cKeyContent::Record(1, &name, &bytes);
+
+        QVERIFY(keysim.Command("page " + name));
+        QList<QByteArray> told = tty.Receive(2000, 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(told[0].mid(2).chopped(1)).object(),
+                 QJsonObject({{"function_name", "FE_PageCurrent_Read"}, {"pagenumber", name}}));
+
+        QVERIFY(keysim.Command("tighten 55.5 40"));
+        QString result;
+        QVERIFY(keysim.WaitForLine(cKeysimApp::TIGHTENED_LINE, 2000, &result));
+        const int count = RecordHeader::FromBytes(bytes.constData()).iMeasuredCount + 1;
+        QCOMPARE(result, QStringLiteral("%1 %2").arg(name).arg(count));
+        told = tty.Receive(2000, 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(told[0].mid(2).chopped(1)).object(),
+                 QJsonObject({{"function_name", "FE_FileSystem_Status"},
+                              {"dirname", "dbsett"},
+                              {"filename", name},
+                              {"changetype", 4}}));
+        QCOMPARE(QFileInfo(root + "/dbsett/" + name).size(), qint64(bytes.size() + MeasureEntry::SIZE));
     }
 };
 

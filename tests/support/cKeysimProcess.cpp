@@ -12,13 +12,18 @@ cKeysimProcess::~cKeysimProcess()
     Stop();
 }
 
-QString cKeysimProcess::Start(const QStringList& aArguments, int aTimeoutMs)
+bool cKeysimProcess::Launch(const QStringList& aArguments, int aTimeoutMs)
 {
     iProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     iProcess.start(TestSupport::KeysimPath(), aArguments);
     if (!iProcess.waitForStarted(aTimeoutMs))
-        return QString();
-    return WaitForTty(aTimeoutMs);
+        return false;
+    return WaitForLine(QLatin1String(cKeysimApp::READY_LINE), aTimeoutMs);
+}
+
+QString cKeysimProcess::Start(const QStringList& aArguments, int aTimeoutMs)
+{
+    return Launch(aArguments, aTimeoutMs) ? iTtyPath : QString();
 }
 
 QString cKeysimProcess::WaitForTty(int aTimeoutMs)
@@ -26,8 +31,24 @@ QString cKeysimProcess::WaitForTty(int aTimeoutMs)
     QString path;
     if (!WaitForLine(QLatin1String(cKeysimApp::TTY_LINE), aTimeoutMs, &path))
         return QString();
-    iTtyPath = path;
     return path;
+}
+
+void cKeysimProcess::Note(const QString& aLine)
+{
+    if (aLine.startsWith(QLatin1String(cKeysimApp::TTY_LINE))) {
+        iTtyPath = aLine.mid(int(qstrlen(cKeysimApp::TTY_LINE)));
+    } else if (aLine.startsWith(QLatin1String(cKeysimApp::ROOT_LINE))) {
+        iRoot = aLine.mid(int(qstrlen(cKeysimApp::ROOT_LINE)));
+    } else if (aLine.startsWith(QLatin1String(cKeysimApp::WIFI_LINE))) {
+        // "ADDRESS:LOCALPORT REMOTEPORT MAC"
+        const QStringList words = aLine.mid(int(qstrlen(cKeysimApp::WIFI_LINE))).split(QLatin1Char(' '));
+        const int colon = words.value(0).lastIndexOf(QLatin1Char(':'));
+        iWifiAddress = words.value(0).left(colon);
+        iLocalPort = quint16(words.value(0).mid(colon + 1).toUInt());
+        iRemotePort = quint16(words.value(1).toUInt());
+        iMac = words.value(2);
+    }
 }
 
 bool cKeysimProcess::WaitForUnplugged(int aTimeoutMs)
@@ -85,6 +106,7 @@ bool cKeysimProcess::WaitForLine(const QString& aPrefix, int aTimeoutMs, QString
         while ((end = iOutput.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(iOutput.left(end));
             iOutput.remove(0, end + 1);
+            Note(line);
             if (line.startsWith(aPrefix)) {
                 if (aRest)
                     *aRest = line.mid(aPrefix.size());

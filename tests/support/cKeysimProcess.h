@@ -16,12 +16,24 @@ public:
     cKeysimProcess(const cKeysimProcess&) = delete;
     cKeysimProcess& operator=(const cKeysimProcess&) = delete;
 
-    // Starts keysim with aArguments and waits for its first "keysim: tty" line. Returns the
-    // slave path, or empty when keysim ended or said nothing in time.
+    // Starts keysim with aArguments and waits for its "keysim: ready" line; false when
+    // keysim ended or said nothing in time.
+    bool Launch(const QStringList& aArguments, int aTimeoutMs = 10000);
+    // Launch for a keysim with a pseudo-terminal: the slave path, or empty on failure.
     QString Start(const QStringList& aArguments, int aTimeoutMs = 10000);
 
-    // The slave path of the last "keysim: tty" line read.
+    // What the lines read so far said: the slave path of the last "keysim: tty" line,
+    // the key's file system, and the Wi-Fi socket of the last "keysim: wifi" line.
     QString TtyPath() const { return iTtyPath; }
+    QString Root() const { return iRoot; }
+    QString WifiAddress() const { return iWifiAddress; }
+    quint16 LocalPort() const { return iLocalPort; }
+    quint16 RemotePort() const { return iRemotePort; }
+    QString Mac() const { return iMac; }
+
+    // Reads up to the next whole line of standard output that starts with aPrefix (other
+    // lines are skipped) and gives the rest of it; false on time-out or when keysim ended.
+    bool WaitForLine(const QString& aPrefix, int aTimeoutMs, QString* aRest = nullptr);
     // Waits for the next "keysim: tty" line (after a re-plug); empty on time-out.
     QString WaitForTty(int aTimeoutMs = 10000);
     // Waits for the next "keysim: unplugged" line.
@@ -42,11 +54,15 @@ public:
     QProcess& Process() { return iProcess; }
 
 private:
-    // Reads up to the next whole line of standard output that starts with aPrefix (other
-    // lines are skipped) and gives the rest of it; false on time-out or when keysim ended.
-    bool WaitForLine(const QString& aPrefix, int aTimeoutMs, QString* aRest = nullptr);
+    // Takes note of what a line says.
+    void Note(const QString& aLine);
 
     QProcess iProcess;
     QByteArray iOutput;    // standard output not yet split into lines
     QString iTtyPath;
+    QString iRoot;
+    QString iWifiAddress;
+    quint16 iLocalPort = 0;
+    quint16 iRemotePort = 0;
+    QString iMac;
 };
