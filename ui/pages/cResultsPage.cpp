@@ -1,0 +1,448 @@
+#include "ui/pages/cResultsPage.h"
+
+#include "records/cTemplates.h"
+#include "reports/cNumberText.h"
+#include "reports/cResultsModel.h"
+#include "ui/pages/cPageStyle.h"
+#include "ui/pages/cReportActions.h"
+#include "ui/widgets/cRecord.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const int MEMORY_PANEL_WIDTH = 320;
+const int RESULTS_ROW_HEIGHT = 26;
+const int RESULTS_COLUMN_WIDTH = 110;
+const int SUMMARY_DECIMALS = 2;
+
+// Object names of the summary's values.
+const char* const SUMMARY_NAME = "lblSummaryName";
+const char* const SUMMARY_MEASURED = "lblSummaryMeasured";
+const char* const SUMMARY_BOLTS = "lblSummaryBolts";
+const char* const SUMMARY_OPERATION = "lblSummaryOperation";
+const char* const SUMMARY_ALGORITHM = "lblSummaryAlgorithm";
+const char* const SUMMARY_WHEEL = "lblSummaryWheel";
+const char* const SUMMARY_ASSEMBLY = "lblSummaryAssembly";
+const char* const SUMMARY_OPERATOR = "lblSummaryOperator";
+
+} // namespace
+
+cResultsPage::cResultsPage(const Services& aServices, QWidget* aParent)
+    : QWidget(aParent)
+    , iServices(aServices)
+{
+    Q_ASSERT(iServices.iLevels && iServices.iTemplates);
+    setObjectName(QStringLiteral("frLevels"));
+
+    iModel = new cResultsModel(this);
+    iBtnSelect = iServices.iSelectButton ? iServices.iSelectButton : new QPushButton(this);
+    iBtnSaveReport = iServices.iSaveReportButton ? iServices.iSaveReportButton : new QPushButton(this);
+    if (!iServices.iSaveReportButton) {
+        iBtnSaveReport->setText(tr("Save Report"));
+        iBtnSaveReport->setToolTip(tr("Save Report to file"));
+    }
+    iBtnSelect->setCheckable(true);
+    ApplySelectLook(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BuildTabs();
+    layout->addWidget(iTabLevels);
+    iStack = new QStackedWidget(this);
+    iStack->setObjectName(QStringLiteral("stLevels"));
+    iStack->addWidget(BuildLevelsSide());
+    iStack->addWidget(BuildResultsSide());
+    layout->addWidget(iStack, 1);
+
+    cReportActions::Services actions;
+    actions.iResults = iModel;
+    actions.iController = [this] { return iEdtController->text(); };
+    actions.iSettingsJson = iServices.iSettingsJson;
+    actions.iPopups = iServices.iPopups;
+    actions.iWindow = iServices.iWindow;
+    iActions = new cReportActions(actions, this);
+
+    connect(iServices.iLevels, &cRecord::level_changed, this, &cResultsPage::iRecordsLevel_Changed);
+    connect(iServices.iLevels, &cRecord::tab_visible, this, &cResultsPage::slot_tab_visible);
+    connect(iTabLevels, &QTabBar::currentChanged, this, &cResultsPage::tabLevels_Changed);
+    // Every listing ends on its last row.
+    connect(iModel, &QAbstractItemModel::rowsInserted, iTblResults, &QTableView::scrollToBottom);
+
+    ApplySettings();
+    SetMenuLevels(cMenuLevels());
+}
+
+cResultsPage::~cResultsPage() = default;
+
+void cResultsPage::BuildTabs()
+{
+    iTabLevels = new QTabBar(this);
+    iTabLevels->setObjectName(QStringLiteral("tabLevels"));
+    iTabLevels->setStyleSheet(cPageStyle::TabBar());
+    iTabLevels->setExpanding(false);
+    iTabLevels->setDrawBase(true);
+    const QString captions[cResultsLevels::TAB_COUNT] = {tr("Operator"), tr("Wheel"), tr("Operation number"),
+                                                         tr("Assembly unit"), tr("Results")};
+    for (const QString& caption : captions)
+        iTabLevels->addTab(caption);
+}
+
+QWidget* cResultsPage::BuildLevelsSide()
+{
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("wgtRecordLevels"));
+    if (!iServices.iLevels->parent())
+        side->setLayout(iServices.iLevels);
+    return side;
+}
+
+QWidget* cResultsPage::BuildResultsSide()
+{
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("pageResultsSide"));
+    auto* layout = new QHBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    iTblResults = new QTableView(side);
+    iTblResults->setObjectName(QStringLiteral("tblResults"));
+    iTblResults->setModel(iModel);
+    iTblResults->setSelectionMode(QAbstractItemView::NoSelection);
+    iTblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    iTblResults->setWordWrap(false);
+    iTblResults->verticalHeader()->setVisible(false);
+    // Fixed row heights: a view that measured its rows would read every row of a long
+    // listing.
+    iTblResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    iTblResults->verticalHeader()->setDefaultSectionSize(RESULTS_ROW_HEIGHT);
+    iTblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    iTblResults->horizontalHeader()->setDefaultSectionSize(RESULTS_COLUMN_WIDTH);
+    iTblResults->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    cPageStyle::SetFingerScrollable(iTblResults);
+    layout->addWidget(iTblResults, 1);
+    layout->addWidget(BuildMemoryPanel());
+    return side;
+}
+
+QWidget* cResultsPage::BuildMemoryPanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("frMemory"));
+    panel->setStyleSheet(cPageStyle::Frame(cPageStyle::FRAME_GREY_230));
+    panel->setFixedWidth(MEMORY_PANEL_WIDTH);
+    auto* layout = new QVBoxLayout(panel);
+
+    iSummaryLayout = new QFormLayout();
+    auto addRow = [this, panel](const QString& aCaption, const char* aObjectName) {
+        auto* value = new QLabel(panel);
+        value->setObjectName(QLatin1String(aObjectName));
+        value->setWordWrap(true);
+        iSummaryLayout->addRow(aCaption, value);
+    };
+    addRow(tr("Record"), SUMMARY_NAME);
+    addRow(tr("Measured"), SUMMARY_MEASURED);
+    addRow(tr("Bolts"), SUMMARY_BOLTS);
+    addRow(tr("Operation number"), SUMMARY_OPERATION);
+    addRow(tr("Algorithm"), SUMMARY_ALGORITHM);
+    for (std::size_t i = 0; i < iParameterValues.size(); ++i) {
+        iParameterCaptions[i] = new QLabel(panel);
+        iParameterValues[i] = new QLabel(panel);
+        iParameterValues[i]->setObjectName(QStringLiteral("lblSummaryParameter%1").arg(i));
+        iSummaryLayout->addRow(iParameterCaptions[i], iParameterValues[i]);
+    }
+    addRow(tr("Wheel"), SUMMARY_WHEEL);
+    addRow(tr("Assembly unit"), SUMMARY_ASSEMBLY);
+    addRow(tr("Operator"), SUMMARY_OPERATOR);
+    layout->addLayout(iSummaryLayout);
+    layout->addStretch(1);
+
+    iEdtController = new QLineEdit(panel);
+    iEdtController->setObjectName(QStringLiteral("edtController"));
+    iEdtController->setPlaceholderText(tr("Controller"));
+    iEdtController->setStyleSheet(cPageStyle::TextField());
+    iEdtController->setMinimumHeight(cPageStyle::BUTTON_HEIGHT);
+    iEdtReportName = new QLineEdit(panel);
+    iEdtReportName->setObjectName(QStringLiteral("edtReportName"));
+    iEdtReportName->setPlaceholderText(tr("Report name"));
+    iEdtReportName->setMaxLength(REPORT_NAME_LENGTH);
+    iEdtReportName->setStyleSheet(cPageStyle::TextField());
+    iEdtReportName->setMinimumHeight(cPageStyle::BUTTON_HEIGHT);
+    iBtnReport = new QPushButton(tr("Report"), panel);
+    iBtnReport->setObjectName(QStringLiteral("btnMemoryReport"));
+    iBtnReport->setToolTip(tr("Spreadsheet report of the record on show"));
+    iBtnReport->setStyleSheet(cPageStyle::ConfirmButton());
+    iBtnReport->setMinimumHeight(cPageStyle::BUTTON_HEIGHT);
+    iBtnOpenReport = new QPushButton(tr("Open report"), panel);
+    iBtnOpenReport->setObjectName(QStringLiteral("btnOpenReport"));
+    iBtnOpenReport->setStyleSheet(cPageStyle::ParameterButton());
+    iBtnOpenReport->setMinimumHeight(cPageStyle::BUTTON_HEIGHT);
+    layout->addWidget(iEdtController);
+    layout->addWidget(iEdtReportName);
+    layout->addWidget(iBtnReport);
+    layout->addWidget(iBtnOpenReport);
+    connect(iBtnReport, &QPushButton::clicked, this, &cResultsPage::iBtnMemory_Click);
+    connect(iBtnOpenReport, &QPushButton::clicked, this, &cResultsPage::iBtnOpenReport_Click);
+    return panel;
+}
+
+cMenuLevels cResultsPage::MenuLevels(const cMenuLevelSettings& aSettings)
+{
+    cMenuLevels levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i].iTopName = aSettings[i].iNameTop;
+        levels[i].iBottomName = aSettings[i].iNameBottom;
+        levels[i].iActive = aSettings[i].iActive;
+    }
+    return levels;
+}
+
+void cResultsPage::SetMenuLevels(const cMenuLevels& aLevels)
+{
+    iMenuLevels = aLevels;
+    iModel->SetLevels(aLevels);
+    iWalk.SetLevels(aLevels);
+    for (int level = 0; level < cResultsLevels::LEVEL_COUNT; ++level) {
+        iTabLevels->setTabIcon(level, QIcon(iWalk.TabIcon(level)));
+        const QString name = aLevels[std::size_t(level)].Name().trimmed();
+        if (!name.isEmpty())
+            iTabLevels->setTabText(level, name);
+    }
+    FitColumns();
+    ShowTabs();
+}
+
+void cResultsPage::FitColumns()
+{
+    // The view sizes a column from its header and the rows in sight, never from the
+    // whole of a long listing.
+    iTblResults->resizeColumnsToContents();
+}
+
+void cResultsPage::SetUnits(int aUnits)
+{
+    iUnits = aUnits;
+    iModel->SetUnits(aUnits);
+    FitColumns();
+}
+
+void cResultsPage::ApplySettings()
+{
+    iModel->SetNumberText(
+        cNumberText::FromSettings(iServices.iSettingsJson ? iServices.iSettingsJson() : QJsonObject()));
+}
+
+void cResultsPage::ShowTabs()
+{
+    const QSignalBlocker blocker(iTabLevels);
+    const int current = iWalk.CurrentTab();
+    iTabLevels->setCurrentIndex(current);
+    for (int tab = 0; tab < cResultsLevels::TAB_COUNT; ++tab)
+        iTabLevels->setTabEnabled(tab, iWalk.IsTabEnabled(tab));
+    // Disabling the current tab makes the bar look for another; the walk decides.
+    iTabLevels->setCurrentIndex(current);
+    iStack->setCurrentIndex(current == cResultsLevels::RESULTS_TAB ? RESULTS_PAGE : LEVELS_PAGE);
+}
+
+void cResultsPage::Apply(const cResultsLevels::Step& aStep)
+{
+    cRecord* levels = iServices.iLevels;
+    if (aStep.iAutoSelectLevel >= 0)
+        levels->autoSelect(aStep.iAutoSelectLevel, aStep.iAutoSelectValue);
+    if (aStep.iShowLevel >= 0)
+        levels->showLevel(aStep.iShowLevel);
+    if (aStep.iGenerateResults)
+        GenerateResults();
+    if (aStep.iListCurrentRecord)
+        ListCurrentRecord();
+    if (aStep.iSelectionLevel >= 0) {
+        // Selection is made on the level on show; the results tab is no level of the
+        // selector, so its selection is that of the level the records were chosen at.
+        const int level = aStep.iSelectionLevel < cResultsLevels::LEVEL_COUNT ? aStep.iSelectionLevel
+                                                                               : levels->levelOnShow();
+        levels->setSelectionMode(level, aStep.iSelectionOn);
+    }
+    if (aStep.iSelectButtonShown >= 0)
+        iBtnSelect->setVisible(aStep.iSelectButtonShown != 0);
+    if (aStep.iReportButtonShown >= 0)
+        iBtnSaveReport->setVisible(aStep.iReportButtonShown != 0);
+}
+
+void cResultsPage::iRecordsLevel_Changed(int aLevel)
+{
+    const cResultsLevels::Step step = iWalk.LevelChanged(aLevel);
+    if (step.iSelectionLevel >= 0 && !step.iSelectionOn) {
+        // Listing a record from the last level ends selecting: the button says so too.
+        const QSignalBlocker blocker(iBtnSelect);
+        iBtnSelect->setChecked(false);
+        ApplySelectLook(false);
+    }
+    Apply(step);
+    ShowTabs();
+}
+
+void cResultsPage::tabLevels_Changed(int aIndex)
+{
+    const cResultsLevels::Step step = iWalk.TabChanged(aIndex);
+    Apply(step);
+    ShowTabs();
+}
+
+void cResultsPage::ApplySelectLook(bool aChecked)
+{
+    const cResultsLevels::SelectButtonLook look = cResultsLevels::SelectButton(aChecked);
+    iBtnSelect->setText(look.iText);
+    iBtnSelect->setToolTip(look.iToolTip);
+    iBtnSelect->setStyleSheet(look.iStyleSheet);
+    if (iEdtReportName)
+        iEdtReportName->setEnabled(!aChecked);
+}
+
+void cResultsPage::iBtnSelectForReport_Click()
+{
+    const bool checked = iBtnSelect->isChecked();
+    ApplySelectLook(checked);
+    Apply(iWalk.SelectForReport(checked));
+    ShowTabs();
+}
+
+void cResultsPage::slot_tab_visible(int aOn)
+{
+    iWalk.TabVisible(aOn);
+    ShowTabs();
+}
+
+void cResultsPage::ResetTabs()
+{
+    iWalk.SetLevels(iMenuLevels);
+    ShowTabs();
+}
+
+void cResultsPage::ResetSelection()
+{
+    if (iWalk.IsSelectionMode()) {
+        const QSignalBlocker blocker(iBtnSelect);
+        iBtnSelect->setChecked(false);
+        iBtnSelectForReport_Click();
+        return;
+    }
+    const QSignalBlocker blocker(iBtnSelect);
+    iBtnSelect->setChecked(false);
+    ApplySelectLook(false);
+}
+
+void cResultsPage::ClearResults()
+{
+    iModel->Clear();
+}
+
+void cResultsPage::GenerateResults()
+{
+    cRecord* levels = iServices.iLevels;
+    iModel->Clear();
+    const QVector<cRecordItem> records = levels->selectedRecords(levels->levelOnShow());
+    for (const cRecordItem& item : records)
+        ListRecord(item.iName, false);
+    FitColumns();
+}
+
+void cResultsPage::ListCurrentRecord()
+{
+    const cRecordItem* item = iServices.iLevels->currentRecord();
+    if (!item)
+        return;
+    const QString name = item->iName;
+    if (iServices.iSendPageCurrent)
+        iServices.iSendPageCurrent(name);
+    ListRecord(name, true);
+    FitColumns();
+}
+
+bool cResultsPage::ListRecord(const QString& aName, bool aClearFirst)
+{
+    if (!iServices.iLevels->findRecordItem(aName))
+        return false;
+    iModel->SetTemplateTexts(iServices.iTemplates->Texts());
+    RecordHeader header;
+    if (!iModel->ListRecord(aName, aClearFirst, &header))
+        return false;
+    ShowRecordSummary(aName, header);
+    return true;
+}
+
+void cResultsPage::SetSummaryValue(const char* aObjectName, const QString& aText)
+{
+    if (QLabel* label = summaryValue(aObjectName))
+        label->setText(aText);
+}
+
+QLabel* cResultsPage::summaryValue(const char* aObjectName) const
+{
+    return findChild<QLabel*>(QLatin1String(aObjectName));
+}
+
+void cResultsPage::ShowRecordSummary(const QString& aName, const RecordHeader& aHeader)
+{
+    const cTemplates& templates = *iServices.iTemplates;
+    iSummary = cRecordSummary::FromRecord(aName, aHeader, templates.Texts(), templates.ModesVisibility());
+    SetSummaryValue(SUMMARY_NAME, iSummary.iName);
+    SetSummaryValue(SUMMARY_MEASURED, QString::number(iSummary.iMeasuredCount));
+    SetSummaryValue(SUMMARY_BOLTS, QString::number(iSummary.iBoltCount));
+    SetSummaryValue(SUMMARY_OPERATION, iSummary.iOperationNumber);
+    SetSummaryValue(SUMMARY_ALGORITHM, iSummary.iAlgorithmName);
+    SetSummaryValue(SUMMARY_WHEEL, iSummary.iWheel);
+    SetSummaryValue(SUMMARY_ASSEMBLY, iSummary.iAssembly);
+    SetSummaryValue(SUMMARY_OPERATOR, iSummary.iOperator);
+    const cNumberText numbers =
+        cNumberText::FromSettings(iServices.iSettingsJson ? iServices.iSettingsJson() : QJsonObject());
+    for (std::size_t i = 0; i < iParameterValues.size(); ++i) {
+        const bool known = int(i) < iSummary.iParameters.size();
+        const bool shown = known && iSummary.iParameters.at(int(i)).iShown;
+        if (known) {
+            const cRecordSummary::Parameter& parameter = iSummary.iParameters.at(int(i));
+            iParameterCaptions[i]->setText(parameter.iCaption);
+            iParameterCaptions[i]->setToolTip(parameter.iToolTip);
+            iParameterValues[i]->setText(numbers.Fixed(parameter.iValue, SUMMARY_DECIMALS));
+        }
+        iParameterCaptions[i]->setVisible(shown);
+        iParameterValues[i]->setVisible(shown);
+    }
+}
+
+cRecordReport::Result cResultsPage::MakeRecordReport()
+{
+    cRecordReportInput input = iServices.iRecordReportInput ? iServices.iRecordReportInput() : cRecordReportInput();
+    input.iReportName = iEdtReportName->text();
+    input.iController = iEdtController->text();
+    for (std::size_t level = 0; level < input.iLevelNames.size(); ++level)
+        input.iLevelNames[level] = iMenuLevels[level].Name();
+    input.iUnits = iUnits;
+    input.iNow = cDateTimeTexts::Now();
+    return iActions->MakeRecordReport(input);
+}
+
+void cResultsPage::iBtnMemory_Click()
+{
+    MakeRecordReport();
+}
+
+void cResultsPage::iBtnSaveReport_Click()
+{
+    iActions->SaveReport();
+}
+
+void cResultsPage::iBtnOpenReport_Click()
+{
+    iActions->OpenReport();
+}
