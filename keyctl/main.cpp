@@ -1,0 +1,55 @@
+// keyctl: the key's data jobs (status, pull, report, backup, restore, templates,
+// calibration) from a shell or a scheduler.
+
+#include "keyctl/cKeyctlCommands.h"
+#include "keyctl/cKeyctlOptions.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool gVerbose = false;
+
+// The library's diagnostic log only with --verbose: standard error carries progress and
+// the failure message, nothing else.
+void FilterLog(QtMsgType aType, const QMessageLogContext&, const QString& aMessage)
+{
+    if (!gVerbose && aType != QtCriticalMsg && aType != QtFatalMsg)
+        return;
+    std::fprintf(stderr, "%s\n", aMessage.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void Write(FILE* aStream, const QString& aText)
+{
+    const QByteArray bytes = aText.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), aStream);
+    std::fflush(aStream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(FilterLog);
+
+    cKeyctlOptions options;
+    QString error;
+    const bool parsed = options.Parse(app.arguments().mid(1), &error);
+    gVerbose = options.iVerbose;
+    if (options.iHelp && (parsed || options.iCommand.isEmpty() || cKeyctlOptions::Commands().contains(options.iCommand))) {
+        Write(stdout, cKeyctlOptions::Help(options.iCommand));
+        return cKeyctlCommands::EXIT_OK;
+    }
+    if (!parsed) {
+        Write(stderr, QStringLiteral("keyctl: %1 (keyctl --help)\n").arg(error));
+        return cKeyctlCommands::EXIT_USAGE;
+    }
+    cKeyctlCommands commands(
+        options, [](const QString& aText) { Write(stdout, aText); },
+        [](const QString& aText) { Write(stderr, aText + QLatin1Char('\n')); });
+    return commands.Run();
+}
