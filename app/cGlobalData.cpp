@@ -13,6 +13,7 @@ cGlobalData::cGlobalData()
     , iMissedPolls(0)
     , iPollMode(0)
     , iWifiPolling(0)
+    , iFileExchange(nullptr)
 {
 }
 

@@ -9,6 +9,7 @@
 class QLabel;
 class QTextEdit;
 class QTimer;
+class cFileExchange;
 class cUsbLink;
 
 // The process-wide state shared by the window and the services. Created by main before
@@ -62,4 +63,8 @@ public:
     quint8 iMissedPolls;            // polls without any packet from the key
     qint32 iPollMode;               // 1500 normally
     quint8 iWifiPolling;            // set once Wi-Fi status polling may start
+
+    // The file exchange with the key (GetFromKey, PutToKey, the pending file-operation
+    // list and the PC mirror), created by the window's start-up; null before and after.
+    cFileExchange* iFileExchange;
 };

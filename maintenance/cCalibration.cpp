@@ -108,11 +108,6 @@ bool cCalibration::Write(const cCalibrationRecord& aValues)
     return iSend && iSend(cJsonRequests::SettingsCalibrateWrite(aValues.ToRequest()));
 }
 
-bool cCalibration::IsOverride(const QString& aAccessCode)
-{
-    return aAccessCode == QLatin1String(OVERRIDE_CODE);
-}
-
 bool cCalibration::SaveToPc(quint16 aFirmwareVersion, const QString& aSerialNumber)
 {
     if (!iSend || !iSend(cJsonRequests::SettingsCalibrateRead()))

@@ -28,9 +28,6 @@ public:
     // Hands a request text (cJsonRequests) to the active link; false when nothing was sent.
     using SendFunction = std::function<bool(const QByteArray& aRequest)>;
 
-    // With this access code a metrologist may write values that fail the checks.
-    static constexpr const char* OVERRIDE_CODE = "947";
-
     // The key's Units setting.
     static constexpr int UNITS_NM = 0;
     static constexpr int UNITS_KGF_M = 1;
@@ -55,14 +52,13 @@ public:
     void ApplyPointsScheme(int aScheme);
 
     // A user edit of a parameter of the page (or of the balance resistor, which is not
-    // part of the record but is checked the same way). Checks the change; when it fails
+    // part of the record but is checked the same way). aOverride comes from the user level
+    // (cUserLevel::IsCalibrationOverride). Checks the change; when it fails
     // and aOverride is false the value is put back, editRefused and warning are emitted
     // and nothing is sent; otherwise every value is written to the key. Returns the code.
     int ParameterChanged(eCalibrationField aField, double aValue, bool aOverride);
     // The points combo box changed: applies the scheme, then checks and writes as above.
     int PointsChanged(int aScheme, bool aOverride);
-    // Whether the access code allows writing values that fail the checks.
-    static bool IsOverride(const QString& aAccessCode);
 
     // Asks the key for its calibration (the reply writes the file) and tells the user
     // where it is saved. False when the request could not be sent: then nothing is said.

@@ -433,6 +433,8 @@ void cFileExchange::TickFileList()
         SetBusy(true);
     if (iTickCount <= RESEND_AFTER_TICKS)
         return;
+    if (iLinkBusy && iLinkBusy())
+        return;   // once the queue has drained
     iTickCount = 0;
 
     // Transfers under way repeat their outstanding request; refused ones start again.

@@ -50,8 +50,17 @@ public:
     static constexpr const char* LOG_DIRECTORY = "log";
     static constexpr const char* LOG_FILE = "log.txt";
 
+    // Whether the transmit queue of the link in use is still busy: packets wait in it, or
+    // the one on the wire still awaits its reply.
+    using LinkBusyFunction = std::function<bool()>;
+
     cFileExchange(cFileTransfer::SendFunction aSend, AcknowledgeFunction aAcknowledge, QObject* aParent = nullptr);
     ~cFileExchange() override;
+
+    // While the link is busy, the re-send after silence waits until it is not: the request
+    // it would repeat may still wait in the queue or be repeated by it, and copies piling
+    // up behind a slow, lossy link only slow it further. Without it, re-sends never wait.
+    void SetLinkBusyFunction(LinkBusyFunction aBusy) { iLinkBusy = std::move(aBusy); }
 
     // A new connection: empties the pending list, its counters and both directory lists,
     // and shows the exchange progress indicator.
@@ -151,6 +160,7 @@ private:
 
     cFileTransfer iTransfer;
     AcknowledgeFunction iAcknowledge;
+    LinkBusyFunction iLinkBusy;
     std::vector<std::unique_ptr<FileOperation>> iPending;
     QVector<PendingListing> iListings;
     QStringList iListedDirectories;    // "/" + directory

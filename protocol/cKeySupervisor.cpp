@@ -5,6 +5,7 @@
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonReply.h"
 #include "protocol/cJsonRequests.h"
+#include "protocol/cKeyClock.h"
 #include "protocol/cKeyStatusView.h"
 #include "protocol/cSupervisedLinks.h"
 
@@ -79,7 +80,8 @@ void cKeySupervisor::GetKeyParamenters()
     emit keyChoicesReset();
 
     // The key's clock follows the PC's on every connection.
-    iCalls->SendJsonRequest(cJsonRequests::DateTimeWrite(iClock()));
+    // The key counts years from 2000: the year goes as two digits.
+    iCalls->SendJsonRequest(cKeyClock::FromPc(iClock()).WriteRequest());
 
     Fetch(QLatin1String(TEMPLATES_DIRECTORY), QLatin1String(ALL_FILES));
     Fetch(QLatin1String(RECORDS_DIRECTORY), QLatin1String(ALL_FILES));

@@ -1,4 +1,6 @@
 #include "app/cAppDirectory.h"
+#include "app/cConfigFiles.h"
+#include "app/cUserLevel.h"
 #include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationCheck.h"
 #include "maintenance/cCalibrationFile.h"
@@ -101,6 +103,8 @@ private:
     QVector<QByteArray> iSent;
     bool iLinkUp = true;
     QStringList iParserWarnings;
+    // The shipped access codes: the override code is the Metrolog-with-override level's.
+    cUserLevel iUserLevel;
 };
 
 void tst_calibration::init()
@@ -111,6 +115,9 @@ void tst_calibration::init()
     iLinkUp = true;
     iParserWarnings.clear();
     cJsonParser::SetWarningHandler([this](const QString& aText) { iParserWarnings << aText; });
+    QJsonObject settings;
+    cConfigFiles::LoadJsonFile(iInstallation->path() + "/settings/settings.json", settings);
+    iUserLevel.Load(settings);
 }
 
 void tst_calibration::cleanup()
@@ -277,7 +284,7 @@ void tst_calibration::overrideCode()
     QSignalSpy refused(calibration, &cCalibration::editRefused);
 
     const int code =
-        calibration->ParameterChanged(eCalibrationField::NolR, 32869, cCalibration::IsOverride(accessCode));
+        calibration->ParameterChanged(eCalibrationField::NolR, 32869, iUserLevel.IsCalibrationOverride(accessCode));
     QCOMPARE(code, 1);
     QCOMPARE(iSent.size(), written ? 1 : 0);
     QCOMPARE(refused.size(), written ? 0 : 1);

@@ -356,7 +356,10 @@ private slots:
         const quint16 remotePort = FreeUdpPort();
         cKeysimProcess sim;
         QVERIFY(sim.Launch({"--wifi", "--address", "127.0.0.5", "--pc-port", QString::number(pcPort), "--remote-port",
-                            QString::number(remotePort), "--root", root, "--records", "3"}));
+                            QString::number(remotePort), "--root", root, "--records", "3",
+                            // a key announces itself again only after the PC has been silent
+                            // for this long; the second command must find it within its time-out
+                            "--pc-timeout", "2"}));
         const QStringList link = {"--wifi", "--pc-address", "127.0.0.1", "--pc-port", QString::number(pcPort),
                                   "--mac", sim.Mac(), "--timeout", "10"};
         const QString out = dir.path() + "/archive";

@@ -8,6 +8,7 @@
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonLink.h"
 #include "protocol/cJsonRequests.h"
+#include "protocol/cKeyClock.h"
 #include "protocol/cKeyStatusView.h"
 #include "protocol/cKeySupervisor.h"
 #include "protocol/cPacketRouter.h"
@@ -332,12 +333,14 @@ private slots:
             R"(send {"function_name":"FE_MenuLevel_Read","Index":3})",
             R"(send {"function_name":"FE_WiFiSettings_Read"})",
             "choices reset",
-            "send " + QString::fromUtf8(WithoutZero(cJsonRequests::DateTimeWrite(now))),
+            "send " + QString::fromUtf8(WithoutZero(cKeyClock::FromPc(now).WriteRequest())),
             "fetch templates/*",
             "fetch dbsett/*",
         };
         QCOMPARE(bench.events, expected);
         QVERIFY(bench.events[11].contains(R"("Day":29,"Hour":23,"Minutes":59,"Seconds":58})"));
+        // The key counts years from 2000.
+        QVERIFY2(bench.events[11].contains(R"("Year":24,)"), qPrintable(bench.events[11]));
         for (const Sent& sent : qAsConst(bench.links.sent)) {
             QVERIFY(!sent.toKey);                        // the serial key or the selected Wi-Fi key
             QCOMPARE(sent.mask, interfaceCode);

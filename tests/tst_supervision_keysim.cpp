@@ -11,6 +11,7 @@
 #include "link/cWifi.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonRequests.h"
+#include "protocol/cKeyClock.h"
 #include "protocol/cKeySupervisor.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindow.h"
@@ -163,7 +164,8 @@ private:
         while ((end = iErr.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(iErr.left(end));
             iErr.remove(0, end + 1);
-            if (line.startsWith(rx))
+            // The file transfers of a connection (the mirror's fetch) are not looked at here.
+            if (line.startsWith(rx) && !line.startsWith(rx + QStringLiteral("file op")))
                 iReceived.append({gClock.elapsed(), line.mid(rx.size())});
         }
     }
@@ -225,7 +227,10 @@ void VerifyBurst(const cSim& aSim, int aFrom)
     QCOMPARE(received.mid(0, READ_OUT.size()), READ_OUT);
     const QJsonObject clock = QJsonDocument::fromJson(received[READ_OUT.size()].toUtf8()).object();
     QCOMPARE(clock.value("function_name").toString(), QString("FE_DateTime_Write"));
-    const QDateTime set(QDate(clock.value("Year").toInt(), clock.value("Month").toInt(), clock.value("Day").toInt()),
+    // The key counts years from 2000: the year goes as two digits.
+    QVERIFY2(clock.value("Year").toInt() < 100, qPrintable(received[READ_OUT.size()]));
+    const QDateTime set(QDate(cKeyClock::CENTURY_START + clock.value("Year").toInt(), clock.value("Month").toInt(),
+                              clock.value("Day").toInt()),
                         QTime(clock.value("Hour").toInt(), clock.value("Minutes").toInt(),
                               clock.value("Seconds").toInt()));
     QVERIFY2(qAbs(set.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(received[READ_OUT.size()]));

@@ -4,28 +4,40 @@
 #include "app/cConfigFiles.h"
 #include "app/cGlobalData.h"
 #include "link/ComSlip.h"
+#include "link/MyQueueTX.h"
+#include "link/Packet.h"
 #include "link/cPacketSender.h"
 #include "link/cUsbLink.h"
 #include "link/cWifi.h"
+#include "maintenance/cFirmwareUpdate.h"
+#include "protocol/cFileExchange.h"
+#include "protocol/cFileSystemNotification.h"
+#include "protocol/cFileTransfer.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cKeySupervisor.h"
 #include "protocol/cLinkAdapter.h"
 #include "protocol/cPacketRouter.h"
+#include "ui/cLeftMenu.h"
 #include "ui/cUiResources.h"
+#include "ui/cWindowPages.h"
+#include "ui/pages/cResultsPage.h"
 #include "ui/popups/cPopupHost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const char* const WINDOW_STYLE = "QMainWindow   {background-color: rgb(240, 240, 240); }";
@@ -68,8 +80,14 @@ MainWindow::~MainWindow()
     // to, and the services that use them go before the links.
     if (iTmrCheckPorts)
         iTmrCheckPorts->stop();
+    // The pages and their services use the key services below.
+    delete iPages;
+    iPages = nullptr;
     iPacketRouter.reset();
     iSupervisor.reset();
+    iGlobalData->iFileExchange = nullptr;
+    iFileNotifications.reset();
+    iFileExchange.reset();
     iJsonCalls.reset();
     iLinkAdapter.reset();
     if (iCmbWiFiKeys)
@@ -110,6 +128,9 @@ void MainWindow::BuildStartScreen()
     iTmrPrintLogger = new QTimer(this);
     iTmrPrintLogger->setInterval(STATUS_LINE_MS);
     connect(iTmrPrintLogger, &QTimer::timeout, this, &MainWindow::slot_PrintLogger);
+
+    iPages = new cWindowPages(*this);
+    iPages->BuildStartScreenPanel();
 }
 
 void MainWindow::ResetKeyState()
@@ -155,10 +176,12 @@ void MainWindow::InitGraphics()
     // Pages are built in a fixed order; later pages and the transports rely on the
     // widgets built before them.
     ReadStoredSettings();
+    iPages->BuildPages();
     StartFileExchangeTimers();
     StartTransports();
     iInitialised = true;
     TmrCheckSerialPorts();
+    iPages->StartFirmwarePolling();
 }
 
 void MainWindow::ReadStoredSettings()
@@ -173,9 +196,11 @@ void MainWindow::StartFileExchangeTimers()
 {
     iGlobalData->fileListTimer = new QTimer(this);
     iGlobalData->fileListTimer->setInterval(FILE_LIST_PERIOD_MS);
+    connect(iGlobalData->fileListTimer, &QTimer::timeout, this, &MainWindow::slot_iTmrFileReadWriteList);
     iGlobalData->fileListTimer->start();
     iTmrProgressExchange = new QTimer(this);
     iTmrProgressExchange->setInterval(PROGRESS_EXCHANGE_PERIOD_MS);
+    connect(iTmrProgressExchange, &QTimer::timeout, this, &MainWindow::slot_iTmrProgressExchange);
     iTmrProgressExchange->start();
 }
 
@@ -216,6 +241,7 @@ void MainWindow::CreateWifiTransport()
     slot_WiFi_combobox_added();
 
     iPacketSender->SetWifi(iWifi.get());
+    QTimer::singleShot(cWindowPages::SHOW_IP_LIST_DELAY_MS, this, &MainWindow::slot_iTimerShowIPList);
 }
 
 void MainWindow::CreateKeyServices()
@@ -227,6 +253,63 @@ void MainWindow::CreateKeyServices()
     iGlobalData->jsonEventsTimer = iSupervisor->StatusTimer();
     iPacketRouter = std::make_unique<cPacketRouter>(iGlobalData, iJsonCalls.get());
     connect(iPacketRouter.get(), &cPacketRouter::filePacket, this, &MainWindow::iReceiveFilePacket);
+    CreateFileExchange();
+    iPages->ConnectKeyServices();
+}
+
+void MainWindow::CreateFileExchange()
+{
+    // File packets go to the key in use; every answer releases the queue that awaited it.
+    iFileExchange = std::make_unique<cFileExchange>(
+        [this](const QByteArray& aPayload) {
+            return SendPacket(iGlobalData->iActiveInterface, Packet::TYPE_FILE, Packet::SECOND_BYTE_FILE,
+                              reinterpret_cast<const quint8*>(aPayload.constData()), aPayload.size(),
+                              cFileTransfer::REQUEST_ATTEMPTS, cFileTransfer::NO_REPLY);
+        },
+        [this](const QString& aLinkName) { iJsonCalls->AcknowledgeReply(aLinkName); });
+    iFileExchange->SetLinkBusyFunction([this] {
+        const MyQueueTX* queue = ActiveQueue();
+        return queue && (queue->Count() > 0 || !queue->AwaitedLinkName().isEmpty());
+    });
+    iGlobalData->iFileExchange = iFileExchange.get();
+    iFileNotifications = std::make_unique<cFileSystemNotification>(iFileExchange.get());
+
+    cFileExchange* exchange = iFileExchange.get();
+    cFileSystemNotification* notifications = iFileNotifications.get();
+    iSupervisor->SetFetchFunction(
+        [exchange](const QString& aDirectory, const QString& aFile) { return exchange->GetFromKey(aDirectory, aFile); });
+    iSupervisor->SetNotificationFunction(
+        [notifications](const QString& aDirname, const QString& aFilename, int aChangeType) {
+            notifications->Handle(aDirname, aFilename, aChangeType);
+        });
+    connect(iSupervisor.get(), &cKeySupervisor::connectionStarted, exchange, &cFileExchange::BeginConnection);
+
+    connect(exchange, &cFileExchange::files_got_dir, this, &MainWindow::slot_files_got_dir);
+    connect(exchange, &cFileExchange::files_got_file, this, &MainWindow::slot_files_got_file);
+    connect(exchange, &cFileExchange::files_put_file, this, &MainWindow::files_put_file);
+    connect(exchange, &cFileExchange::statusLine, this, &MainWindow::ShowStatusLine);
+    connect(exchange, &cFileExchange::busyChanged, this, &MainWindow::slot_FileExchangeBusy);
+    connect(exchange, &cFileExchange::progressChanged, this, &MainWindow::slot_ProgressExchange);
+    connect(exchange, &cFileExchange::openLogFile, this, &MainWindow::slot_OpenKeyLog);
+    connect(notifications, &cFileSystemNotification::mirrorFilesDeleted, this, &MainWindow::slot_MirrorFilesDeleted);
+}
+
+MyQueueTX* MainWindow::ActiveQueue() const
+{
+    const quint8 active = iGlobalData->iActiveInterface;
+    if ((active & cGlobalData::INTERFACE_USB) && iUsbLink && iUsbLink->Slip())
+        return iUsbLink->Slip()->Queue();
+    if ((active & cGlobalData::INTERFACE_WIFI) && iWifi)
+        return iWifi->QueueOfKey(iWifi->SelectedKeyMAC());
+    return nullptr;
+}
+
+void MainWindow::EndFileExchange()
+{
+    if (!iFileExchange)
+        return;
+    iFileExchange->BeginConnection();   // empties the pending list and both directory lists
+    iFileExchange->SetProgressVisible(false);
 }
 
 void MainWindow::ScheduleConnectionCheck(int aDelayMs)
@@ -281,6 +364,8 @@ bool MainWindow::ConnectUSB()
 void MainWindow::ShowKeyConnected(quint8 aInterface)
 {
     iStartScreen.lblWait->show();
+    if (iFileExchange)
+        iFileExchange->SetProgressVisible(false);
     iGlobalData->iActiveInterface = aInterface;
     iGlobalData->iMissedPolls = 0;
     iGlobalData->iPollMode = cGlobalData::POLL_MODE_NORMAL;
@@ -291,6 +376,7 @@ void MainWindow::ShowKeyConnected(quint8 aInterface)
         iPopupHost->CloseMessage();
     } else {
         iPopupHost->question()->hide();
+        iPages->HideIpList();
         iCmbWiFiKeys->show();
         iForm.lblInterfaceIcon->setPixmap(QPixmap(QString::fromLatin1(PICTURE_WIFI)));
         iStartScreen.lblModLogo->setPixmap(QPixmap(QString::fromLatin1(PICTURE_WIFI_LOGO)));
@@ -306,6 +392,7 @@ void MainWindow::ShowNoKey()
     iGlobalData->jsonEventsTimer->stop();
     setWindowTitle(tr("Dynamometric key"));
     iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
+    EndFileExchange();
     ShowConnectScreen();
     if (keyWasConnected)
         iPopupHost->CloseMessage();
@@ -371,9 +458,65 @@ void MainWindow::iReceiveUart_Click(RxDataBuffer aRxDataBuffer)
 
 void MainWindow::iReceiveFilePacket(const RxDataBuffer& aRxDataBuffer)
 {
-    // Until the file exchange takes the block, it only releases the queue that awaited it.
-    qDebug().noquote() << "File packet (no file exchange):" << aRxDataBuffer.length << "bytes";
-    iJsonCalls->AcknowledgeReply(aRxDataBuffer.linkName);
+    // The exchange acknowledges the block to the queue that awaited it.
+    iFileExchange->ReceiveFilePacket(aRxDataBuffer);
+}
+
+void MainWindow::slot_iTmrFileReadWriteList()
+{
+    if (iFileExchange)
+        iFileExchange->TickFileList();
+}
+
+void MainWindow::slot_iTmrProgressExchange()
+{
+    if (iFileExchange)
+        iFileExchange->TickProgress();
+}
+
+void MainWindow::slot_files_got_dir(const QStringList& aDirectories)
+{
+    // The exchange has logged "RX DIR:" for each; the views of each mirror are built again.
+    for (const QString& directory : aDirectories)
+        emit mirrorChanged(directory.mid(1));
+    iPages->FilesGotDirectories(aDirectories);
+}
+
+void MainWindow::slot_files_got_file(const QStringList& aDirectoryAndFile)
+{
+    // Only the directory's views know what one file changes; they take it from the mirror.
+    emit mirrorChanged(aDirectoryAndFile.value(0));
+    iPages->FileGot(aDirectoryAndFile.value(0), aDirectoryAndFile.value(1));
+}
+
+void MainWindow::slot_elements_count_changed(const QString& aName)
+{
+    iFileExchange->GetFromKey(QLatin1String(cFileExchange::RECORDS_DIRECTORY), aName);
+}
+
+void MainWindow::slot_FileExchangeBusy(bool aBusy)
+{
+    // While files are on their way the user stays where he is.
+    iForm.frTopSettingsButtons->setEnabled(!aBusy);
+    iForm.frLeftMenu->setEnabled(!aBusy);
+}
+
+void MainWindow::slot_ProgressExchange(bool aVisible, int aPendingCount)
+{
+    iForm.ShowProgressExchange(aVisible);
+    iForm.lblProgressExchange->setToolTip(tr("Files to exchange: %1").arg(aPendingCount));
+}
+
+void MainWindow::slot_OpenKeyLog(const QString& aPath)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(aPath)))
+        qDebug().noquote() << "*** ERROR *** KEY LOG VIEWER:" << aPath;
+}
+
+void MainWindow::slot_MirrorFilesDeleted(const QString& aDirectory)
+{
+    emit mirrorChanged(aDirectory);
+    iPages->MirrorChanged(aDirectory);
 }
 
 void MainWindow::slot_InterfaceChanged(int aInterface)
@@ -423,6 +566,7 @@ void MainWindow::slot_iTmrTestConnectionWithKey()
 
 void MainWindow::slot_KeyLost(quint8 aInterface)
 {
+    EndFileExchange();
     if (aInterface == cGlobalData::INTERFACE_WIFI) {
         ScheduleConnectionCheck(cKeySupervisor::WIFI_RECHECK_DELAY_MS);
         return;
@@ -440,13 +584,60 @@ int MainWindow::CurrentPage() const
 
 bool MainWindow::IsReportSelectionChecked() const
 {
-    // The report selection button belongs to the results page, which is not built yet.
-    return false;
+    return iPages->SelectButton() && iPages->SelectButton()->isChecked();
 }
 
 void MainWindow::ShowMeasurementPage()
 {
-    iForm.stMainPages->setCurrentIndex(cMainForm::PAGE_MENU);
+    iPages->ShowMainScreen();
+}
+
+void MainWindow::iBtnGetRecords_Click()
+{
+    iStartScreen.lblRocket->show();
+    if (iPages->Firmware())
+        iPages->Firmware()->StartUpdate();
+}
+
+void MainWindow::iBtnSelectForReport_Click()
+{
+    if (iPages->ResultsPage())
+        iPages->ResultsPage()->iBtnSelectForReport_Click();
+}
+
+void MainWindow::iBtnSaveReport_Click()
+{
+    if (iPages->ResultsPage())
+        iPages->ResultsPage()->iBtnSaveReport_Click();
+}
+
+void MainWindow::iBtnOpenReport_Click()
+{
+    if (iPages->ResultsPage())
+        iPages->ResultsPage()->iBtnOpenReport_Click();
+}
+
+void MainWindow::iBtnSettings_Click()
+{
+    iPages->ToggleSettings();
+}
+
+void MainWindow::iBtnLeftMenu_Click()
+{
+    cLeftMenu* menu = iPages->LeftMenu();
+    for (int i = 0; menu && i < cLeftMenu::ENTRY_COUNT; ++i)
+        if (sender() == menu->Button(i))
+            menu->Select(i);
+}
+
+void MainWindow::ApplyUserLevel()
+{
+    iPages->ApplyUserLevel();
+}
+
+void MainWindow::slot_iTimerShowIPList()
+{
+    iPages->OfferConnectionChoice();
 }
 
 bool MainWindow::IsWarningPanelShown() const

@@ -12,8 +12,11 @@
 #include <memory>
 
 class ComSlip;
+class MyQueueTX;
 class QComboBox;
 class QTimer;
+class cFileExchange;
+class cFileSystemNotification;
 class cGlobalData;
 class cJsonCalls;
 class cKeySupervisor;
@@ -24,6 +27,7 @@ class cParameter;
 class cPopupHost;
 class cUsbLink;
 class cWifi;
+class cWindowPages;
 
 // The one window of the application. Its slots are short: the work is done by the
 // services it creates (the USB link, the Wi-Fi transport, the packet sender, the JSON
@@ -91,7 +95,11 @@ public:
     cWifi* Wifi() const { return iWifi.get(); }
     cJsonCalls* JsonCalls() const { return iJsonCalls.get(); }
     cKeySupervisor* Supervisor() const { return iSupervisor.get(); }
+    cFileExchange* FileExchange() const { return iFileExchange.get(); }
+    cFileSystemNotification* FileNotifications() const { return iFileNotifications.get(); }
     QComboBox* KeySelector() const { return iCmbWiFiKeys; }
+    // The pages and their services; created with the start screen.
+    cWindowPages* Pages() const { return iPages; }
 
     // cKeyStatusView
     int CurrentPage() const override;
@@ -123,6 +131,22 @@ public slots:
     // A file transfer block (type 0x31) from the key in use.
     void iReceiveFilePacket(const RxDataBuffer& aRxDataBuffer);
 
+    // File exchange: the two 200 ms timers, and what the exchange reports.
+    void slot_iTmrFileReadWriteList();
+    void slot_iTmrProgressExchange();
+    // Every read of these key directories ("/" + name) has arrived in the mirror.
+    void slot_files_got_dir(const QStringList& aDirectories);
+    // A single file arrived whose key asked for its own event: {directory, file}.
+    void slot_files_got_file(const QStringList& aDirectoryAndFile);
+    // The number of entries of a record changed on the key: fetch that record.
+    void slot_elements_count_changed(const QString& aName);
+    void slot_FileExchangeBusy(bool aBusy);
+    void slot_ProgressExchange(bool aVisible, int aPendingCount);
+    // The key's log has arrived: the desktop's default viewer shows it.
+    void slot_OpenKeyLog(const QString& aPath);
+    // The key deleted files that the mirror held.
+    void slot_MirrorFilesDeleted(const QString& aDirectory);
+
     // Wi-Fi transport.
     void slot_InterfaceChanged(int aInterface);
     void slot_WiFi_combobox_added();
@@ -135,12 +159,30 @@ public slots:
     void slot_iTmrTestConnectionWithKey();
     void slot_KeyLost(quint8 aInterface);
 
+    // Navigation and the top bar.
+    void iBtnGetRecords_Click();        // "Upgrade": the firmware update
+    void iBtnSelectForReport_Click();
+    void iBtnSaveReport_Click();
+    void iBtnOpenReport_Click();
+    void iBtnSettings_Click();          // "Setting": main screen <-> settings screen
+    void iBtnLeftMenu_Click();
+    void ApplyUserLevel();
+    // No key 10 s after start-up: USB or Wi-Fi, and the PC's address.
+    void slot_iTimerShowIPList();
+
     void PopupMessageWindow(cParameter* aMessage);
     void PopupMessageWindowFormat(cParameter* aMessage);
     void PopupMessageWindowNotUSB(cParameter* aMessage);
     void PopupWaitWindow();
     void PopupQuestionWindow(cParameter* aMessage, iFuncWhenYes aYes, iFuncWhenYes aNo);
     void iParameter_Click(cParameter* aParameter);
+
+signals:
+    // A file written to the key whose final answer asked for its own event: {directory, file}.
+    void files_put_file(const QStringList& aDirectoryAndFile);
+    // The mirror of a key directory (a directory name without "/") changed as a whole:
+    // the views built from it (the record overview, the templates) are built again.
+    void mirrorChanged(const QString& aDirectory);
 
 private slots:
     void slot_UsbLinkCreated(ComSlip* aSlip);
@@ -154,6 +196,12 @@ private:
     void StartTransports();
     void CreateWifiTransport();
     void CreateKeyServices();
+    void CreateFileExchange();
+    // No key any more: the pending file operations are dropped and the indicator hidden.
+    void EndFileExchange();
+    // The transmit queue of the key in use (the serial link's, or the selected Wi-Fi
+    // key's); null when there is none.
+    MyQueueTX* ActiveQueue() const;
 
     bool ConnectUSB();
     void ShowKeyConnected(quint8 aInterface);
@@ -175,5 +223,8 @@ private:
     std::unique_ptr<cJsonCalls> iJsonCalls;
     std::unique_ptr<cKeySupervisor> iSupervisor;
     std::unique_ptr<cPacketRouter> iPacketRouter;
+    std::unique_ptr<cFileExchange> iFileExchange;
+    std::unique_ptr<cFileSystemNotification> iFileNotifications;
+    cWindowPages* iPages = nullptr;
     bool iInitialised = false;
 };

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMovie>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -50,6 +51,14 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     hlTop->setObjectName(QStringLiteral("hlTop"));
     loTopHeader = new QHBoxLayout();
     loTopHeader->setObjectName(QStringLiteral("loTopHeader"));
+    lblProgressExchange = new QLabel(frTop);
+    lblProgressExchange->setObjectName(QStringLiteral("lblProgressExchange"));
+    lblProgressExchange->setFixedSize(PROGRESS_EXCHANGE_SIZE, PROGRESS_EXCHANGE_SIZE);
+    movProgressExchange = new QMovie(QString::fromLatin1(PROGRESS_EXCHANGE_ANIMATION), QByteArray(), lblProgressExchange);
+    movProgressExchange->setScaledSize(QSize(PROGRESS_EXCHANGE_SIZE, PROGRESS_EXCHANGE_SIZE));
+    lblProgressExchange->setMovie(movProgressExchange);
+    lblProgressExchange->hide();
+    loTopHeader->addWidget(lblProgressExchange);
     hlTop->addLayout(loTopHeader);
     hlTopInterfaceStatus = new QHBoxLayout();
     hlTopInterfaceStatus->setObjectName(QStringLiteral("hlTopInterfaceStatus"));
@@ -141,4 +150,15 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     vlCentral->addLayout(hlBottom);
 
     aWindow->setCentralWidget(centralWidget);
+}
+
+void cMainForm::ShowProgressExchange(bool aVisible)
+{
+    lblProgressExchange->setVisible(aVisible);
+    if (!movProgressExchange->isValid())
+        return;
+    if (aVisible)
+        movProgressExchange->start();
+    else
+        movProgressExchange->stop();
 }

@@ -5,6 +5,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QMainWindow;
+class QMovie;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
@@ -17,6 +18,11 @@ class cMainForm
 public:
     static constexpr int WINDOW_WIDTH = 1337;
     static constexpr int WINDOW_HEIGHT = 745;
+    static constexpr const char* PROGRESS_EXCHANGE_ANIMATION = ":resource/images/wait.gif";
+    static constexpr int PROGRESS_EXCHANGE_SIZE = 32;   // the movie is scaled to this square
+
+    // Shows or hides the exchange progress indicator; its movie runs only while shown.
+    void ShowProgressExchange(bool aVisible);
 
     // Indexes of stMainPages.
     static constexpr int PAGE_MAIN = 0;
@@ -41,6 +47,8 @@ public:
     QFrame* frTop = nullptr;
     QHBoxLayout* hlTop = nullptr;
     QHBoxLayout* loTopHeader = nullptr;
+    QLabel* lblProgressExchange = nullptr;  // file exchange under way: the wait movie, hidden
+    QMovie* movProgressExchange = nullptr;  // runs only while its label is shown
     QHBoxLayout* hlTopInterfaceStatus = nullptr;
     QLabel* lblInterfaceIcon = nullptr;     // link picture
     QLabel* lblWifiLevelIcon = nullptr;     // Wi-Fi level picture

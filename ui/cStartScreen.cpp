@@ -40,6 +40,18 @@ void cStartScreen::Build(cMainForm& aForm, const QString& aBootText)
     vlDfu->setObjectName(QStringLiteral("vlDfu"));
     lblRocket = AnimatedLabel(grDFUdebug, "lblRocket", ROCKET_ANIMATION, movRocket);
     vlDfu->addWidget(lblRocket);
+    auto* hlDfuStatus = new QHBoxLayout();
+    hlDfuStatus->setObjectName(QStringLiteral("hlDfuStatus"));
+    lblDfuIcon = new QLabel(grDFUdebug);
+    lblDfuIcon->setObjectName(QStringLiteral("lblDfuIcon"));
+    lblDfuIcon->hide();
+    hlDfuStatus->addWidget(lblDfuIcon);
+    lblDfuStatus = new QLabel(grDFUdebug);
+    lblDfuStatus->setObjectName(QStringLiteral("lblDfuStatus"));
+    lblDfuStatus->setWordWrap(true);
+    lblDfuStatus->hide();
+    hlDfuStatus->addWidget(lblDfuStatus, 1);
+    vlDfu->addLayout(hlDfuStatus);
     consoleEdit = new QTextEdit(grDFUdebug);
     consoleEdit->setObjectName(QStringLiteral("consoleEdit"));
     consoleEdit->setReadOnly(true);
@@ -91,4 +103,13 @@ void cStartScreen::Build(cMainForm& aForm, const QString& aBootText)
     statusLabel = new QLabel(aForm.centralWidget);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     aForm.hlBottom->addWidget(statusLabel);
+}
+
+void cStartScreen::ShowDfuWidgets(bool aShown)
+{
+    consoleEdit->setVisible(aShown);
+    lblDfuStatus->setVisible(aShown);
+    if (!aShown)
+        lblDfuIcon->hide();
+    grDFUdebug->setVisible(aShown);
 }

@@ -28,6 +28,9 @@ public:
 
     // Builds the screen into the form's logo page and bottom row.
     void Build(cMainForm& aForm, const QString& aBootText);
+    // The firmware update's widgets (console, status icon and text) are shown or hidden
+    // together; the frame holding them is shown with them.
+    void ShowDfuWidgets(bool aShown);
 
     QLabel* lblWait = nullptr;          // waiting animation, hidden until a key is found
     QMovie* movWait = nullptr;
@@ -35,6 +38,8 @@ public:
     QMovie* movRocket = nullptr;
     QFrame* grDFUdebug = nullptr;
     QTextEdit* consoleEdit = nullptr;   // firmware tool console, hidden
+    QLabel* lblDfuIcon = nullptr;       // firmware update status icon, hidden
+    QLabel* lblDfuStatus = nullptr;     // firmware update status text, hidden
     QLabel* lblLogo = nullptr;
     QLabel* lblBootText = nullptr;
     QHBoxLayout* hlModLogo = nullptr;
