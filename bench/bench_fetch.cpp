@@ -12,10 +12,11 @@
 //
 // The window is the real one (offscreen), on a scratch copy of build/bin; it listens on
 // UDP 127.0.0.1:32555, so nothing else may hold that port while this runs. Its log lines
-// are timed, not printed. Run: build/bench/bench_fetch [--records N] [--baud N]
+// are timed, not printed. Run: build/bench/bench_fetch [--records N] [--baud N] [--only serial|udp]
 
 #include "link/Packet.h"
 #include "link/cSlipCodec.h"
+#include "link/cWifi.h"
 #include "protocol/FilePacket.h"
 #include "protocol/cJsonRequests.h"
 #include "tests/FileExchangeFixture.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QVector>
 
 #include <algorithm>
@@ -80,15 +82,16 @@ QVector<Mark> TakeMarks()
     return marks;
 }
 
-// Peak resident memory of this process since the last reset, in kB.
-qint64 PeakMemoryKb()
+// A memory figure of this process from /proc/self/status, in kB: "VmHWM" (the peak
+// resident size since the last reset) or "VmRSS" (the resident size now).
+qint64 MemoryKb(const QByteArray& aField)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(aField + ':'))
+            return line.mid(aField.size() + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -163,8 +166,15 @@ Blocks RecordBlocks(const QString& aRoot)
 
 // Starts keysim and the window and waits until the record folder is mirrored. The marks
 // logged during the fetch are left in gMarks.
+struct FetchFigures
+{
+    qint64 residentBeforeKb = -1;   // before the window was opened
+    qint64 peakKb = -1;             // from the window's opening to the end of the fetch
+    double seconds = 0.0;           // from the window's opening to the end of the fetch
+};
+
 bool Fetch(const QStringList& aKeysimArguments, bool aSerial, const QString& aKeyFolder, const QString& aRoot,
-           qint64* aPeakKb)
+           FetchFigures* aFigures)
 {
     cKeysimProcess sim;
     if (!sim.Launch(aKeysimArguments, 60000)) {
@@ -178,6 +188,7 @@ bool Fetch(const QStringList& aKeysimArguments, bool aSerial, const QString& aKe
     }
     TakeMarks();
     ResetPeakMemory();
+    aFigures->residentBeforeKb = MemoryKb("VmRSS");
     desk.Open();
     QElapsedTimer clock;
     clock.start();
@@ -187,7 +198,8 @@ bool Fetch(const QStringList& aKeysimArguments, bool aSerial, const QString& aKe
     };
     while (!done() && clock.elapsed() < FETCH_LIMIT_MS)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    *aPeakKb = PeakMemoryKb();
+    aFigures->peakKb = MemoryKb("VmHWM");
+    aFigures->seconds = clock.elapsed() / 1000.0;
     const QString differences = Differences(aRoot + QLatin1Char('/') + RECORDS, desk.Mirror(RECORDS));
     if (!done() || !differences.isEmpty()) {
         std::fprintf(stderr, "the fetch did not complete: %s\n", qPrintable(differences));
@@ -205,10 +217,100 @@ double Percentile(QVector<double> aValues, double aShare)
     return aValues[index];
 }
 
-int Argument(const QStringList& aArguments, const QString& aName, int aDefault)
+QString Argument(const QStringList& aArguments, const QString& aName, const QString& aDefault)
 {
     const int at = aArguments.indexOf(aName);
-    return at >= 0 ? aArguments.value(at + 1).toInt() : aDefault;
+    return at >= 0 ? aArguments.value(at + 1) : aDefault;
+}
+
+// The window listens for announcements there; a test or a keydesk holding it spoils the run.
+bool WifiPortFree()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, cWifi::LISTEN_PORT);
+}
+
+// 1. The paced serial line: rate and ratio to the lock-step limit. False when the fetch failed.
+bool MeasureSerial(const QString& aKeyFolder, const QString& aRoot, int aRecords, int aBaud, const Blocks& aBlocks,
+                   FetchFigures* aFigures)
+{
+    if (!Fetch(KeysimArguments(true, aKeyFolder, aRoot, aRecords) << QStringLiteral("--baud") << QString::number(aBaud),
+               true, aKeyFolder, aRoot, aFigures))
+        return false;
+    const QVector<Mark> marks = TakeMarks();
+    qint64 firstPart = -1;
+    qint64 lastPart = -1;
+    for (const Mark& mark : marks) {
+        if (mark.text.startsWith(READ_PART)) {
+            if (firstPart < 0)
+                firstPart = mark.ns;
+            lastPart = mark.ns;
+        }
+    }
+    // The status poll shares the line with the blocks.
+    int polls = 0;
+    qint64 pollWireBytes = 0;
+    for (const Mark& mark : marks) {
+        if (mark.ns > firstPart && mark.ns < lastPart && mark.text.startsWith(STATUS_REPLY)) {
+            ++polls;
+            pollWireBytes += PollWireBytes(mark.text);
+        }
+    }
+    // The span runs from the first block's arrival to the last one's: every block but the
+    // first crossed the wire inside it.
+    const double span = (lastPart - firstPart) / 1e9;
+    const qint64 spanPayload = aBlocks.payload - aBlocks.firstPayload;
+    const double limitSeconds = double(aBlocks.wireBytes - aBlocks.firstWireBytes) * BITS_PER_BYTE / aBaud;
+    const double rate = spanPayload / span;
+    const double limitRate = spanPayload / limitSeconds;
+    const double pollSeconds = double(pollWireBytes) * BITS_PER_BYTE / aBaud;
+    std::printf("1. pseudo-terminal at %d baud: %.0f payload bytes/s; lock-step limit %.0f bytes/s "
+                "(%.1f wire bytes per block); ratio %.3f (goal >= 0.95)\n"
+                "   %d status polls shared the line (%.1f%% of it); with their wire time counted as used, "
+                "ratio %.3f\n",
+                aBaud, rate, limitRate, double(aBlocks.wireBytes) / aBlocks.count, rate / limitRate, polls,
+                100.0 * pollSeconds / span, limitSeconds / (span - pollSeconds));
+    return true;
+}
+
+// 2. UDP loopback: the PC's turnaround per block. False when the fetch failed.
+bool MeasureUdp(const QString& aKeyFolder, const QString& aRoot, int aRecords, const Blocks& aBlocks,
+                FetchFigures* aFigures)
+{
+    if (!Fetch(KeysimArguments(false, aKeyFolder, aRoot, aRecords), false, aKeyFolder, aRoot, aFigures))
+        return false;
+    const QVector<Mark> marks = TakeMarks();
+    QVector<double> turnarounds;
+    qint64 received = -1;
+    bool inRecords = false;
+    qint64 firstPart = -1;
+    qint64 lastPart = -1;
+    for (const Mark& mark : marks) {
+        if (mark.text.startsWith(READ_PART)) {
+            inRecords = true;
+            if (firstPart < 0)
+                firstPart = mark.ns;
+            lastPart = mark.ns;
+        }
+        if (mark.text == RECORDS_DONE)
+            break;
+        if (mark.text.startsWith(WIFI_RECEIVED)) {
+            // A file block from the key; anything else (a status reply) breaks the pair.
+            const bool fileBlock = mark.text.mid(WIFI_RECEIVED.size()).startsWith(FILE_TYPE_TEXT);
+            received = fileBlock ? mark.ns : -1;
+        } else if (mark.text.startsWith(WIFI_SENT)) {
+            if (received >= 0 && inRecords && mark.text.contains(QStringLiteral(" data ") + FILE_TYPE_TEXT))
+                turnarounds.append((mark.ns - received) / 1e3);
+            received = -1;
+        }
+    }
+    const double span = (lastPart - firstPart) / 1e9;
+    std::printf("2. UDP loopback: turnaround per block over %d blocks: median %.0f us (goal <= 200), "
+                "99th percentile %.0f us (goal <= 2000), max %.0f us; %.2f ms per block, %.0f payload bytes/s\n",
+                int(turnarounds.size()), Percentile(turnarounds, 0.5), Percentile(turnarounds, 0.99),
+                Percentile(turnarounds, 1.0), span * 1e3 / qMax(1, aBlocks.count - 1),
+                (aBlocks.payload - aBlocks.firstPayload) / span);
+    return true;
 }
 
 } // namespace
@@ -220,8 +322,18 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     qRegisterMetaType<RxDataBuffer>("RxDataBuffer");
     const QStringList arguments = application.arguments();
-    const int records = Argument(arguments, QStringLiteral("--records"), DEFAULT_RECORDS);
-    const int baud = Argument(arguments, QStringLiteral("--baud"), DEFAULT_BAUD);
+    const int records = Argument(arguments, QStringLiteral("--records"), QString::number(DEFAULT_RECORDS)).toInt();
+    const int baud = Argument(arguments, QStringLiteral("--baud"), QString::number(DEFAULT_BAUD)).toInt();
+    const QString only = Argument(arguments, QStringLiteral("--only"), QString());
+    if (records <= 0 || baud <= 0) {
+        std::fprintf(stderr, "usage: bench_fetch [--records N] [--baud N] [--only serial|udp]\n");
+        return 2;
+    }
+    if (!WifiPortFree()) {
+        std::fprintf(stderr, "UDP 127.0.0.1:%d is in use (a keydesk or a test): nothing measured\n",
+                     int(cWifi::LISTEN_PORT));
+        return 1;
+    }
 
     QTemporaryDir keyFolder;
     const QString root = keyFolder.path() + QStringLiteral("/key");
@@ -235,80 +347,23 @@ int main(int argc, char* argv[])
     }
     const Blocks blocks = RecordBlocks(root);
     std::printf("dbsett: %d records, %lld bytes in %d blocks\n", records, blocks.payload, blocks.count);
+    std::fflush(stdout);
 
     gClock.start();
     qInstallMessageHandler(TimeLog);
-
-    // 1. The paced serial line.
-    qint64 serialPeak = 0;
-    if (!Fetch(KeysimArguments(true, keyFolder.path(), root, records) << QStringLiteral("--baud") << QString::number(baud),
-               true, keyFolder.path(), root, &serialPeak))
-        return 1;
-    QVector<Mark> marks = TakeMarks();
-    qint64 firstPart = -1;
-    qint64 lastPart = -1;
-    for (const Mark& mark : qAsConst(marks)) {
-        if (mark.text.startsWith(READ_PART)) {
-            if (firstPart < 0)
-                firstPart = mark.ns;
-            lastPart = mark.ns;
-        }
-    }
-    // The status poll shares the line with the blocks.
-    int polls = 0;
-    qint64 pollWireBytes = 0;
-    for (const Mark& mark : qAsConst(marks)) {
-        if (mark.ns > firstPart && mark.ns < lastPart && mark.text.startsWith(STATUS_REPLY)) {
-            ++polls;
-            pollWireBytes += PollWireBytes(mark.text);
-        }
-    }
-    // The span runs from the first block's arrival to the last one's: every block but the
-    // first crossed the wire inside it.
-    const double span = (lastPart - firstPart) / 1e9;
-    const qint64 spanPayload = blocks.payload - blocks.firstPayload;
-    const double limitSeconds = double(blocks.wireBytes - blocks.firstWireBytes) * BITS_PER_BYTE / baud;
-    const double rate = spanPayload / span;
-    const double limitRate = spanPayload / limitSeconds;
-    const double pollSeconds = double(pollWireBytes) * BITS_PER_BYTE / baud;
-    std::printf("1. pseudo-terminal at %d baud: %.0f payload bytes/s; lock-step limit %.0f bytes/s "
-                "(%.1f wire bytes per block); ratio %.3f (goal >= 0.95)\n"
-                "   %d status polls shared the line (%.1f%% of it); with their wire time counted as used, "
-                "ratio %.3f\n",
-                baud, rate, limitRate, double(blocks.wireBytes) / blocks.count, rate / limitRate, polls,
-                100.0 * pollSeconds / span, limitSeconds / (span - pollSeconds));
-
-    // 2. UDP loopback.
-    qint64 udpPeak = 0;
-    if (!Fetch(KeysimArguments(false, keyFolder.path(), root, records), false, keyFolder.path(), root, &udpPeak))
-        return 1;
-    marks = TakeMarks();
-    QVector<double> turnarounds;
-    qint64 received = -1;
-    bool inRecords = false;
-    for (const Mark& mark : qAsConst(marks)) {
-        if (mark.text.startsWith(READ_PART))
-            inRecords = true;
-        if (mark.text == RECORDS_DONE)
-            break;
-        if (mark.text.startsWith(WIFI_RECEIVED)) {
-            // A file block from the key; anything else (a status reply) breaks the pair.
-            const bool fileBlock = mark.text.mid(WIFI_RECEIVED.size()).startsWith(FILE_TYPE_TEXT);
-            received = fileBlock ? mark.ns : -1;
-        } else if (mark.text.startsWith(WIFI_SENT)) {
-            if (received >= 0 && inRecords && mark.text.contains(QStringLiteral(" data ") + FILE_TYPE_TEXT))
-                turnarounds.append((mark.ns - received) / 1e3);
-            received = -1;
-        }
-    }
-    std::printf("2. UDP loopback: turnaround per block over %d blocks: median %.0f us (goal <= 200), "
-                "99th percentile %.0f us (goal <= 2000), max %.0f us\n",
-                int(turnarounds.size()), Percentile(turnarounds, 0.5), Percentile(turnarounds, 0.99),
-                Percentile(turnarounds, 1.0));
-
-    // 3. Memory.
-    std::printf("3. peak memory (VmHWM) during the fetch: %lld kB over the pseudo-terminal, %lld kB over UDP\n",
-                serialPeak, udpPeak);
+    FetchFigures serial;
+    FetchFigures udp;
+    bool ok = true;
+    if (only != QLatin1String("udp"))
+        ok = MeasureSerial(keyFolder.path(), root, records, baud, blocks, &serial) && ok;
+    std::fflush(stdout);
+    if (only != QLatin1String("serial"))
+        ok = MeasureUdp(keyFolder.path(), root, records, blocks, &udp) && ok;
+    std::printf("3. peak memory (VmHWM) from opening the window to the end of the fetch: "
+                "%lld kB over the pseudo-terminal (%.0f s), %lld kB over UDP (%.1f s); "
+                "resident before the window: %lld kB\n",
+                serial.peakKb, serial.seconds, udp.peakKb, udp.seconds,
+                only == QLatin1String("udp") ? udp.residentBeforeKb : serial.residentBeforeKb);
     qInstallMessageHandler(nullptr);
-    return 0;
+    return ok ? 0 : 1;
 }
