@@ -211,7 +211,8 @@ private slots:
         QVERIFY(pull.waitForStarted());
         QTest::qWait(150);
         QVERIFY(key.sim.Unplug(2));
-        QVERIFY(pull.waitForFinished(30000));
+        // waitForFinished is false for a process that has already ended.
+        QVERIFY(pull.state() == QProcess::NotRunning || pull.waitForFinished(30000));
         const int code = pull.exitCode();
         // On a fast machine the pull may have finished before the unplug.
         if (code != 0) {
