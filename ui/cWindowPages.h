@@ -98,7 +98,7 @@ public:
     QLineEdit* MessageField() const { return iEdtMessage; }
     QLabel* AdcZeroLabel() const { return iLblAdcZero; }
     cTemplates& Templates() { return iTemplates; }
-    cRecord* RecordLevels() const { return iRecordLevels; }
+    cRecord* RecordLevels() const { return iRecordLevels.data(); }
     cCalibration* Calibration() const { return iCalibration; }
     cKeyConfiguration* KeyConfiguration() const { return iKeyConfiguration; }
     cBackupRestore* BackupRestore() const { return iBackupRestore.get(); }
@@ -142,7 +142,7 @@ private:
     cFirmwareUpdate* iFirmware = nullptr;
     cLeftMenu* iLeftMenu = nullptr;
     // Held until the results page places it in its widget tree.
-    cRecord* iRecordLevels = nullptr;
+    QPointer<cRecord> iRecordLevels;   // the results page may adopt and delete it
     QString iProductNumber;
 
     QPushButton* iBtnUpgrade = nullptr;
