@@ -36,7 +36,7 @@ class cKeyConfiguration;
 class cLeftMenu;
 class cParametersPage;
 class cProductNumberFrame;
-class cRecord;
+#include "ui/widgets/cRecord.h"
 class cRecordPage;
 class cResultsPage;
 class cServiceFilesPanel;
