@@ -16,7 +16,6 @@
 
 #include "link/Packet.h"
 #include "link/cSlipCodec.h"
-#include "link/cWifi.h"
 #include "protocol/FilePacket.h"
 #include "protocol/cJsonRequests.h"
 #include "tests/FileExchangeFixture.h"
@@ -26,7 +25,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QVector>
 
 #include <algorithm>
@@ -223,12 +221,6 @@ QString Argument(const QStringList& aArguments, const QString& aName, const QStr
     return at >= 0 ? aArguments.value(at + 1) : aDefault;
 }
 
-// The window listens for announcements there; a test or a keydesk holding it spoils the run.
-bool WifiPortFree()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::LocalHost, cWifi::LISTEN_PORT);
-}
 
 // 1. The paced serial line: rate and ratio to the lock-step limit. False when the fetch failed.
 bool MeasureSerial(const QString& aKeyFolder, const QString& aRoot, int aRecords, int aBaud, const Blocks& aBlocks,

@@ -7,6 +7,7 @@
 
 #include "app/cAppDirectory.h"
 #include "app/cGlobalData.h"
+#include "link/cWifi.h"
 #include "protocol/cFileExchange.h"
 #include "protocol/cMirrorPath.h"
 #include "tests/support/TestSupport.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <memory>
 
@@ -156,6 +158,19 @@ struct cDesk
     std::unique_ptr<MainWindow> window;
 };
 
+// The window listens for the keys' announcements on this port; while another program (a
+// keydesk, another test) holds it, no Wi-Fi key can be connected.
+inline bool WifiPortFree()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, cWifi::LISTEN_PORT);
+}
+const char* const WIFI_PORT_BUSY = "UDP 127.0.0.1:32555 is held by another program";
+
+// The Wi-Fi key's own address: not keysim's default, so that a keysim of another test on
+// the same machine does not hold its socket.
+constexpr const char* KEY_ADDRESS = "127.0.0.21";
+
 inline QString SerialLink(const QString& aFolder) { return aFolder + QStringLiteral("/keysim-tty"); }
 
 // The arguments that put keysim on the pseudo-terminal (a symlink in aFolder) or on
@@ -166,7 +181,7 @@ inline QStringList KeysimArguments(bool aSerial, const QString& aFolder, const Q
     if (aSerial)
         arguments << QStringLiteral("--tty-link") << SerialLink(aFolder);
     else
-        arguments << QStringLiteral("--wifi") << QStringLiteral("--address") << QStringLiteral("127.0.0.2");
+        arguments << QStringLiteral("--wifi") << QStringLiteral("--address") << QLatin1String(KEY_ADDRESS);
     return arguments;
 }
 

@@ -10,12 +10,16 @@
 #include "tests/FileExchangeFixture.h"
 #include "ui/cMainForm.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QUdpSocket>
+#include <QUrl>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace FileExchangeFixture;
 
@@ -60,6 +64,16 @@ public:
     int hidden = 0;
 };
 
+// Takes the place of the desktop's viewer: what QDesktopServices would open.
+class cViewer : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& aUrl) { opened.append(aUrl); }
+};
+
 const int RECORDS_ON_KEY = 8;
 const int CONNECT_MS = 30000;
 
@@ -87,6 +101,7 @@ private slots:
     void connectionMirrorsTheKeyAndATighteningFollows()
     {
         QFETCH(bool, serial);
+        QVERIFY2(serial || WifiPortFree(), WIFI_PORT_BUSY);
         QTemporaryDir keyDir;
         const QString root = keyDir.path() + "/key";
         cKeysimProcess sim;
@@ -130,11 +145,54 @@ private slots:
         QCOMPARE(CountLog("OK ADD PATH=/dbsett/" + record), 1);
     }
 
+    // A key that falls silent while a file is on its way: after 800 ms the window keeps the
+    // user where he is, and lets him go once the file has come. The key's log, once fetched,
+    // is shown by the desktop's viewer.
+    void silenceMakesTheWindowBusyAndTheKeysLogOpens()
+    {
+        QTemporaryDir keyDir;
+        const QString root = keyDir.path() + "/key";
+        cKeysimProcess sim;
+        QVERIFY(sim.Launch(KeysimArguments(true, keyDir.path(), root, 2)));
+        cDesk desk(SerialLink(keyDir.path()));
+        QVERIFY(desk.ok);
+        desk.Open();
+        QTRY_VERIFY2_WITH_TIMEOUT(desk.Mirrors(root), qPrintable(desk.Report(root)), CONNECT_MS);
+        QWidget* settingsButtons = desk.window->Form().frTopSettingsButtons;
+        QWidget* leftMenu = desk.window->Form().frLeftMenu;
+        QVERIFY(settingsButtons->isEnabled() && leftMenu->isEnabled());
+
+        const QString record = Files(root + "/" + RECORDS).firstKey();
+        QVERIFY(sim.Signal(SIGSTOP));
+        QElapsedTimer silent;
+        silent.start();
+        QVERIFY(desk.Exchange()->GetFromKey(RECORDS, record));
+        QTRY_VERIFY_WITH_TIMEOUT(!settingsButtons->isEnabled(), 2000);
+        // Four silent ticks; the first may be one already due, and the next one catches up.
+        QVERIFY2(silent.elapsed() >= 2 * MainWindow::FILE_LIST_PERIOD_MS,
+                 qPrintable(QString::number(silent.elapsed())));
+        QVERIFY(!leftMenu->isEnabled());
+        QVERIFY(sim.Signal(SIGCONT));
+        QTRY_VERIFY_WITH_TIMEOUT(desk.Idle() && settingsButtons->isEnabled() && leftMenu->isEnabled(), 10000);
+        QVERIFY(desk.Mirrors(root));
+
+        cViewer viewer;
+        QDesktopServices::setUrlHandler("file", &viewer, "Open");
+        QVERIFY(desk.Exchange()->FetchKeyLog());
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.opened.size(), 1, 10000);
+        QDesktopServices::unsetUrlHandler("file");
+        const QString shown = viewer.opened.first().toLocalFile();
+        QCOMPARE(shown, cMirrorPath::Root() + "/log/log.txt");
+        QCOMPARE(ReadAll(shown), ReadAll(root + "/log/log.txt"));
+        QVERIFY(!ReadAll(shown).isEmpty());
+    }
+
     // The key is impersonated on UDP (its address, another port): its file-system
     // notifications carry names that would reach outside download/, and its record folder
     // holds files whose names are not safe on the PC.
     void hostileNamesFromTheKeyTouchNothingOutsideTheMirror()
     {
+        QVERIFY2(WifiPortFree(), WIFI_PORT_BUSY);
         QTemporaryDir keyDir;
         const QString root = keyDir.path() + "/key";
         cKeysimProcess sim;

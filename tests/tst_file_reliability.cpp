@@ -10,7 +10,6 @@
 //
 // The window listens on 127.0.0.1:32555: this test holds the udp32555 resource lock.
 
-#include "link/RxDataBuffer.h"
 #include "tests/FileExchangeFixture.h"
 
 #include <QElapsedTimer>
@@ -102,6 +101,7 @@ private slots:
         clock.start();
         const auto remaining = [&] { return int(qMax<qint64>(1000, RUN_LIMIT_MS - clock.elapsed())); };
 
+        QVERIFY2(serial || WifiPortFree(), WIFI_PORT_BUSY);
         QTemporaryDir keyDir;
         const QString root = keyDir.path() + "/key";
         cKeysimProcess sim;
