@@ -140,6 +140,12 @@ QByteArray cKeyFileTransfer::ListDirectory(FilePacket& aPacket)
         qDebug().noquote() << "keysim: cannot list" << aPacket.NameForLog();
         return Answer(aPacket, FilePacket::STATUS_ERROR);
     }
+    return ListingPart(aPacket, text);
+}
+
+QByteArray cKeyFileTransfer::ListingPart(FilePacket& aPacket, const QByteArray& aText)
+{
+    const QByteArray& text = aText;
     // The PC asks for the next part with the header of the last one.
     const qint64 start = aPacket.status == FilePacket::STATUS_MORE ? qint64(aPacket.seek) + aPacket.length : 0;
     const auto nextName = [&text](int aFrom) {

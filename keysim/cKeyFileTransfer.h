@@ -45,6 +45,10 @@ public:
     // Forgets the writes in progress (a reboot).
     void Reset();
 
+    // The answer to a listing request (FA_READ_DIR) out of the whole listing text aText:
+    // the part the request asks for, of whole names, and its zero byte.
+    static QByteArray ListingPart(FilePacket& aPacket, const QByteArray& aText);
+
     static QJsonObject FileSystemStatus(const QString& aDirectory, const QString& aFile, int aChangeType);
 
 private:

@@ -1,6 +1,7 @@
 #include "keysim/cKeyFunctions.h"
 
 #include "keysim/cJsonFunctionTable.h"
+#include "keysim/cKeyCalibration.h"
 #include "keysim/cKeyState.h"
 
 #include <QDateTime>
@@ -120,8 +121,11 @@ void cKeyFunctions::AddTo(cJsonFunctionTable& aTable, cKeyState& aState)
         return QJsonObject{{QStringLiteral("RequestTemplates"), 0}};
     });
 
-    aTable.Add(QStringLiteral("FE_JsonNotification_Status"),
-               [state](const QJsonObject&) -> Reply { return state->iStatus; });
+    aTable.Add(QStringLiteral("FE_JsonNotification_Status"), [state](const QJsonObject&) -> Reply {
+        // On the calibration bench every answer carries the next load.
+        cKeyCalibration::Advance(*state);
+        return state->iStatus;
+    });
     // The PC's answer to the key's announcement closes the exchange.
     aTable.Add(QStringLiteral("FE_WiFi_I_Am_Here"), [](const QJsonObject&) -> Reply { return std::nullopt; });
 }

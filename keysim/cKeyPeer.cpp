@@ -66,7 +66,9 @@ void cKeyPeer::AttachTransport(cKeyTransport* aTransport)
     iTransports.append(aTransport);
     connect(aTransport, &QObject::destroyed, this, [this, aTransport]() { iTransports.removeAll(aTransport); });
     connect(aTransport, &cKeyTransport::packetReceived, this, [this, aTransport](const QByteArray& aPacket) {
-        const QByteArray reply = HandlePacket(aPacket);
+        QByteArray reply = HandlePacket(aPacket);
+        if (iReplyFilter)
+            reply = iReplyFilter(aPacket, reply);
         if (!reply.isEmpty())
             aTransport->SendPacket(reply);
         FlushNotifications();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,13 @@ public:
     // The key's files from now on (not owned; null: file packets get no answer).
     void SetFileSystem(cKeyFileSystem* aFiles);
     cKeyFileSystem* Files() const { return iFiles; }
+
+    // Sees every answer before it leaves and may change or replace it (empty: no answer).
+    using ReplyFilter = std::function<QByteArray(const QByteArray& aRequest, const QByteArray& aReply)>;
+    void SetReplyFilter(ReplyFilter aFilter) { iReplyFilter = std::move(aFilter); }
+
+    // The transports attached so far.
+    const QList<cKeyTransport*>& Transports() const { return iTransports; }
 
     // Serves the packets of aTransport from now on (not owned).
     void AttachTransport(cKeyTransport* aTransport);
@@ -82,4 +90,5 @@ private:
     std::unique_ptr<cKeyFileTransfer> iTransfer;
     QList<cKeyTransport*> iTransports;
     QList<QJsonObject> iNotifications;
+    ReplyFilter iReplyFilter;
 };

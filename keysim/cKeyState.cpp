@@ -114,6 +114,7 @@ void cKeyState::ResetToDefaults()
         };
     }
     iClockOffsetSeconds = 0;
+    iLiveCalibrationStep = -1;
 }
 
 void cKeyState::Merge(QJsonObject& aGroup, const QJsonObject& aRequest, const QStringList& aWritable)

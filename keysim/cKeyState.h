@@ -47,4 +47,7 @@ public:
     QJsonObject iStatus;           // the answer to a status poll
     std::array<QJsonObject, MENU_LEVEL_COUNT> iMenuLevels;
     qint64 iClockOffsetSeconds = 0;
+    // The step of the calibration bench's load cycle while the key is in its calibration
+    // state (cKeyCalibration); -1 outside it.
+    int iLiveCalibrationStep = -1;
 };

@@ -19,6 +19,10 @@ public:
     virtual QString Name() const = 0;
     // Sends one packet; dropped silently (logged) when the link is down.
     virtual void SendPacket(const QByteArray& aPacket) = 0;
+    // Sends bytes exactly as given, without framing, size limit or line faults: on the
+    // serial link they go onto the line as they are, on Wi-Fi as one datagram. Only a
+    // hostile key does this; a link that cannot drops them.
+    virtual void SendRaw(const QByteArray& aBytes) { Q_UNUSED(aBytes) }
 
 signals:
     void packetReceived(const QByteArray& aPacket);

@@ -1,6 +1,8 @@
 #include "keysim/cKeysimApp.h"
 
 #include "keysim/cFaultInjector.h"
+#include "keysim/cHostileKey.h"
+#include "keysim/cKeyCalibration.h"
 #include "keysim/cKeyContent.h"
 #include "keysim/cKeyFileSystem.h"
 #include "keysim/cKeyPeer.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -75,6 +78,10 @@ cKeysimApp::cKeysimApp(const cKeysimOptions& aOptions, QObject* aParent)
         connect(iWifi, &cUdpTransport::announcing, this, []() { PrintLine(QLatin1String(ANNOUNCING_LINE)); });
         connect(iWifi, &cUdpTransport::registered, this, []() { PrintLine(QLatin1String(REGISTERED_LINE)); });
     }
+
+    iHostile = new cHostileKey(iPeer, iUsb, iWifi, seed, this);
+    connect(iHostile, &cHostileKey::served, this,
+            [](const QString& aKind) { PrintLine(QLatin1String(cHostileKey::SERVED_LINE) + aKind); });
 
     iControl = new cKeysimControl(this);
     connect(iControl, &cKeysimControl::commandReceived, this, [this](const QString& aLine) {
@@ -150,6 +157,7 @@ bool cKeysimApp::Start(QString* aError)
         return false;
     if (iUsb && iOptions.iUnplugAfter >= 0)
         iUnplugTimer.start(Milliseconds(iOptions.iUnplugAfter));
+    iHostile->SetMixed(iOptions.iHostile);
     PrintLine(QLatin1String(READY_LINE));
     return true;
 }
@@ -180,6 +188,19 @@ bool cKeysimApp::Execute(const QString& aLine)
     }
     if (command == QLatin1String("status") && words.size() >= 3 && words.size() % 2 == 1)
         return SetStatus(words.mid(1));
+    if (command == QLatin1String("calibrate") && words.size() == 2
+        && (words[1] == QLatin1String("on") || words[1] == QLatin1String("off"))) {
+        if (words[1] == QLatin1String("on"))
+            cKeyCalibration::Enter(iPeer->State());
+        else
+            cKeyCalibration::Leave(iPeer->State());
+        return true;
+    }
+    if (command == QLatin1String("calibration") && words.size() == 1) {
+        PrintLine(QLatin1String(CALIBRATION_LINE)
+                  + QString::fromUtf8(QJsonDocument(iPeer->State().iCalibration).toJson(QJsonDocument::Compact)));
+        return true;
+    }
     if (command == QLatin1String("tighten") && words.size() <= 3)
         return Tighten(words.mid(1));
     if (command == QLatin1String("page") && words.size() == 2) {
@@ -190,6 +211,16 @@ bool cKeysimApp::Execute(const QString& aLine)
     if (command == QLatin1String("reboot") && (words.size() == 1 || (words.size() == 2 && words[1] == QLatin1String("reset")))) {
         Reboot(words.size() == 2);
         return true;
+    }
+    if (command == QLatin1String("hostile") && words.size() == 2)
+        return Hostile(words[1]);
+    if (command == QLatin1String("hostile") && words.size() == 3 && words[1] == QLatin1String("listing")) {
+        bool ok = false;
+        const int count = words[2].toInt(&ok);
+        if (!ok || count < 0 || count > cHostileKey::MAX_LISTED_NAMES)
+            return false;
+        iHostile->SetListedNames(count);
+        return Hostile(words[1]);
     }
     if (command == QLatin1String("quit") && words.size() == 1) {
         QCoreApplication::quit();
@@ -228,6 +259,23 @@ bool cKeysimApp::Tighten(const QStringList& aWords)
         PrintError(tr("no record to add a measurement to"));
     else
         PrintLine(QStringLiteral("%1%2 %3").arg(QLatin1String(TIGHTENED_LINE), record).arg(count));
+    return true;
+}
+
+bool cKeysimApp::Hostile(const QString& aWord)
+{
+    if (aWord == QLatin1String("on") || aWord == QLatin1String("off")) {
+        iHostile->SetMixed(aWord == QLatin1String("on"));
+        return true;
+    }
+    const QStringList kinds = aWord == QLatin1String("all") ? cHostileKey::KindNames() : QStringList{aWord};
+    for (const QString& kind : kinds) {
+        const int index = cHostileKey::KindOf(kind);
+        if (index < 0)
+            return false;
+        iHostile->Burst(cHostileKey::Kind(index));
+    }
+    PrintLine(QLatin1String(HOSTILE_SENT_LINE) + aWord);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class cFaultInjector;
+class cHostileKey;
 class cKeyFileSystem;
 class cKeyPeer;
 class cKeysimControl;
@@ -33,6 +34,8 @@ public:
     static constexpr const char* READY_LINE = "keysim: ready";
     static constexpr const char* REBOOTING_LINE = "keysim: rebooting";
     static constexpr const char* TIGHTENED_LINE = "keysim: tightened ";
+    static constexpr const char* HOSTILE_SENT_LINE = "keysim: hostile sent ";
+    static constexpr const char* CALIBRATION_LINE = "keysim: calibration ";
 
     // A reboot: the answer leaves, the links go down, and come back this much later.
     static constexpr int REBOOT_MS = 2000;
@@ -73,6 +76,7 @@ private:
     bool StartWifi(QString* aError);
     bool SetStatus(const QStringList& aWords);
     bool Tighten(const QStringList& aWords);
+    bool Hostile(const QString& aWord);
 
     cKeysimOptions iOptions;
     std::unique_ptr<cFaultInjector> iFaults;        // the serial line
@@ -83,6 +87,7 @@ private:
     cPtyTransport* iUsb = nullptr;
     cUdpTransport* iWifi = nullptr;
     cKeysimControl* iControl;
+    cHostileKey* iHostile;
     QTimer iUnplugTimer;   // the scheduled unplug
     QTimer iReplugTimer;   // end of the current unplug
     QTimer iRebootDownTimer;

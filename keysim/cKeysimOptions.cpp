@@ -62,6 +62,8 @@ QList<QCommandLineOption> OptionList()
         {QStringLiteral("seed"), cKeysimOptions::tr("Seed of the fault injection, for reproducible runs."),
          QStringLiteral("N")},
         {QStringLiteral("verbose"), cKeysimOptions::tr("Log every packet received and sent on standard error.")},
+        {QStringLiteral("hostile"),
+         cKeysimOptions::tr("Break the rules: a hostile burst every second, between faithful answers (see \"hostile\").")},
     };
 }
 
@@ -168,6 +170,7 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
         return false;
     }
     iVerbose = parser.isSet(QStringLiteral("verbose"));
+    iHostile = parser.isSet(QStringLiteral("hostile"));
     iUnplugRepeat = parser.isSet(QStringLiteral("unplug-repeat"));
     iWifi = parser.isSet(QStringLiteral("wifi"));
     iUsb = parser.isSet(QStringLiteral("usb"));
@@ -280,7 +283,17 @@ QString cKeysimOptions::HelpText()
         "                        CurrentADC (adc), ProductNumber (product), RecordNumber (record), QRenable (qr)\n"
         "  tighten [MOMENT [ANGLE]]  measure one bolt: append an entry to the current record and notify\n"
         "  page NAME             make record NAME the current one and tell the PC (FE_PageCurrent_Read)\n"
+        "  calibrate on|off      enter the calibration state (StateMachine 26; every status answer carries the\n"
+        "                        next load of a cycle up to the nominal moment both ways) or leave it\n"
+        "  calibration           print the calibration record\n"
         "  reboot [reset]        reboot as FE_Reboot_Write does (reset: settings back to their defaults)\n"
+        "  hostile KIND          one hostile burst: names (\"..\", absolute paths, backslashes), listing\n"
+        "                        (the next listing of dbsett holds thousands of names; listing N: N names\n"
+        "                        from now on, 5000 at first), seeks (the next read answers carry\n"
+        "                        impossible seeks and lengths), sizes (packets of 0 to\n"
+        "                        2000 bytes), json (wrong types, duplicates, deep nesting, huge strings),\n"
+        "                        macs (announcements of many keys), replies (answers never asked for)\n"
+        "  hostile all | on | off   every kind once; a burst every second from now on; no more bursts\n"
         "  quit                  stop (the --tty-link symlink is removed)\n"
         "  SIGUSR1 does what \"unplug\" does; SIGTERM, SIGINT and SIGHUP do what \"quit\" does.\n"
         "\n"
@@ -294,6 +307,9 @@ QString cKeysimOptions::HelpText()
         "  keysim: ready         start-up is complete\n"
         "  keysim: rebooting     a reboot began; the links come back 2 s later\n"
         "  keysim: tightened NAME COUNT   record NAME now holds COUNT measured entries\n"
+        "  keysim: hostile sent KIND      a commanded hostile burst went out\n"
+        "  keysim: hostile served KIND    the armed answers of a listing or seeks burst went out\n"
+        "  keysim: calibration JSON       the calibration record (the \"calibration\" command)\n"
         "Messages about failed commands and start-up go to standard error.\n"
         "\n"
         "Exit status: 0 after quit, 1 when a link or the file system cannot be made, 2 for bad options.\n");

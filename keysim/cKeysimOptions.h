@@ -42,6 +42,7 @@ public:
 
     bool iHelp = false;
     bool iVerbose = false;
+    bool iHostile = false;        // hostile bursts mixed into the service from the start
     QString iTtyLink;             // symlink kept pointing at the current pseudo-terminal
     double iDrop = 0.0;           // share of frames dropped, each direction
     double iCorrupt = 0.0;        // share of bytes corrupted, each direction

@@ -223,6 +223,20 @@ void cPtyTransport::SendPacket(const QByteArray& aPacket)
     FlushPending();
 }
 
+void cPtyTransport::SendRaw(const QByteArray& aBytes)
+{
+    if (!IsOpen() || !ClientConnected() || aBytes.isEmpty())
+        return;
+    if (iTxPending.size() + aBytes.size() > RAW_PENDING_LIMIT) {
+        qDebug() << "keysim: PC does not read its port, raw bytes dropped";
+        return;
+    }
+    if (iTxPending.isEmpty())
+        iTxLineFreeNs = qMax(iTxLineFreeNs, iClock.nsecsElapsed());
+    iTxPending += aBytes;
+    FlushPending();
+}
+
 void cPtyTransport::slot_MasterReadable()
 {
     char buffer[4096];

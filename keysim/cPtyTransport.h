@@ -34,6 +34,8 @@ public:
     static constexpr int CLIENT_POLL_MS = 20;
     // Frames waiting for the PC to read its port; beyond this new frames are dropped.
     static constexpr int TX_PENDING_LIMIT = 64 * 1024;
+    // Raw bytes (SendRaw) may hold the line for longer: a hostile frame of megabytes.
+    static constexpr int RAW_PENDING_LIMIT = 8 * 1024 * 1024;
     static constexpr int BITS_PER_BYTE = 10;     // start bit, 8 data bits, stop bit
     static constexpr int PACE_TICK_MS = 1;
 
@@ -58,6 +60,7 @@ public:
 
     QString Name() const override;
     void SendPacket(const QByteArray& aPacket) override;
+    void SendRaw(const QByteArray& aBytes) override;
 
 signals:
     void opened(const QString& aSlavePath);

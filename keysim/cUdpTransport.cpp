@@ -89,6 +89,18 @@ void cUdpTransport::SendPacket(const QByteArray& aPacket)
     Send(aPacket, iSettings.iPcAddress, iSettings.iRemotePort);
 }
 
+void cUdpTransport::SendRaw(const QByteArray& aBytes)
+{
+    if (IsRunning() && iRegistered)
+        iSocket->writeDatagram(aBytes, iSettings.iPcAddress, iSettings.iRemotePort);
+}
+
+void cUdpTransport::SendToAnnouncementPort(const QByteArray& aBytes)
+{
+    if (IsRunning())
+        iSocket->writeDatagram(aBytes, iSettings.iPcAddress, iSettings.iPcPort);
+}
+
 void cUdpTransport::Send(const QByteArray& aPacket, const QHostAddress& aAddress, quint16 aPort)
 {
     if (aPacket.size() < Packet::HEADER_SIZE)

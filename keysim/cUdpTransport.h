@@ -61,6 +61,10 @@ public:
     QString Name() const override;
     // Sends one packet to the PC; dropped (logged) while the PC has not answered.
     void SendPacket(const QByteArray& aPacket) override;
+    // One datagram as it is to the PC's port for this key (only once the PC has answered).
+    void SendRaw(const QByteArray& aBytes) override;
+    // One datagram as it is to the PC's announcement port.
+    void SendToAnnouncementPort(const QByteArray& aBytes);
 
 signals:
     void started();

@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -34,6 +36,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     gVerbose = options.iVerbose;
+    // A keysim whose parent (a test, a script) ended without stopping it quits as on
+    // SIGTERM, rather than holding its ports and inherited descriptors for ever.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     qInstallMessageHandler(MessageHandler);
 
     cKeysimApp keysim(options);

@@ -14,11 +14,19 @@ const QLatin1String USB_LINK_NAME(cQueueElement::USB_LINK_NAME);
 // releases every wait the thread can be in).
 constexpr int SHUTDOWN_POLL_MS = 100;
 
-// Every hand-over copy not yet taken by a receiver, with the queue that made it.
+// Every hand-over copy not yet taken by a receiver, with the queue that made it and the
+// number of that hand-over.
+struct HandOverCopy
+{
+    MyQueueTX* queue = nullptr;
+    std::unique_ptr<cQueueElement> element;
+    quint32 serial = 0;
+};
+
 struct HandOverRegistry
 {
     QMutex mutex;
-    std::unordered_map<const char*, std::pair<const MyQueueTX*, std::unique_ptr<cQueueElement>>> copies;
+    std::unordered_map<const char*, HandOverCopy> copies;
 };
 
 HandOverRegistry& Registry()
@@ -62,9 +70,13 @@ void MyQueueTX::Acknowledge()
 {
     {
         QMutexLocker locker(&iLock);
+        iAnsweredSerial = iAwaitedSerial;
         iCurrentType = 0;
         iAwaitedLinkName.clear();
     }
+    if (iUnansweredSends > 0)
+        iLastRecovery.start();
+    iUnansweredSends = 0;
     iReplyTimer.stop();
     iSendSemaphore.release();
 }
@@ -116,7 +128,7 @@ void MyQueueTX::Shutdown()
     HandOverRegistry& registry = Registry();
     QMutexLocker locker(&registry.mutex);
     for (auto it = registry.copies.begin(); it != registry.copies.end();) {
-        if (it->second.first == this)
+        if (it->second.queue == this)
             it = registry.copies.erase(it);
         else
             ++it;
@@ -133,7 +145,19 @@ bool MyQueueTX::IsReady() const { return iReady; }
 
 int MyQueueTX::Liveness() const { return iLiveness; }
 
-void MyQueueTX::ResetLiveness() { iLiveness = LIVENESS_START; }
+void MyQueueTX::ResetLiveness()
+{
+    iLiveness = LIVENESS_START;
+    iSilentSeconds = 0;
+}
+
+int MyQueueTX::UnansweredSends() const { return iUnansweredSends; }
+
+bool MyQueueTX::IsLosingSends() const
+{
+    return iUnansweredSends > 0 && iUnansweredSends < LOST_UNANSWERED_SENDS && iLastRecovery.isValid()
+           && iLastRecovery.elapsed() < LOSSY_MEMORY_MS;
+}
 
 QString MyQueueTX::Name() const { return iName; }
 
@@ -152,13 +176,21 @@ quint8 MyQueueTX::CurrentType() const
 QString MyQueueTX::AwaitedLinkName() const
 {
     QMutexLocker locker(&iLock);
-    return iAwaitedLinkName;
+    // Handed out but not written yet: nothing on the wire can have been answered.
+    return iAwaitedSerial == iWrittenSerial ? iAwaitedLinkName : QString();
 }
 
 bool MyQueueTX::IsReplyTimerActive() const { return iReplyTimer.isActive(); }
 
 void MyQueueTX::StartReplyTimer()
 {
+    // The packet just written was already taken for answered (or the thread has handed out
+    // another one since): a time-out would release a wait that is not its own.
+    {
+        QMutexLocker locker(&iLock);
+        if (iWrittenSerial != 0 && iWrittenSerial == iAnsweredSerial)
+            return;
+    }
     iReplyTimer.start();
 }
 
@@ -169,7 +201,8 @@ std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
     const auto it = registry.copies.find(aData);
     if (it == registry.copies.end())
         return nullptr;
-    std::unique_ptr<cQueueElement> element = std::move(it->second.second);
+    std::unique_ptr<cQueueElement> element = std::move(it->second.element);
+    it->second.queue->iWrittenSerial = it->second.serial;   // the link writes it now
     registry.copies.erase(it);
     return element;
 }
@@ -177,6 +210,7 @@ std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
 void MyQueueTX::iUpdateTimer()
 {
     iReplyTimer.stop();
+    ++iUnansweredSends;
     quint32 timeouts;
     quint8 type;
     QString awaited;
@@ -201,7 +235,12 @@ void MyQueueTX::iUpdateTimer()
 
 void MyQueueTX::slot_iTmrOneSec()
 {
-    if (iLiveness > 0)
+    if (iSilentSeconds < SILENCE_LIMIT_S)
+        ++iSilentSeconds;
+    // The last second of liveness waits while the line loses sends but the key still
+    // answers on it.
+    const bool gone = !IsLosingSends() || iSilentSeconds >= SILENCE_LIMIT_S;
+    if (iLiveness > 1 || (iLiveness == 1 && gone))
         --iLiveness;
     QMutexLocker locker(&iLock);
     if (iTickCounter >= TICKS_BEFORE_READY)
@@ -215,7 +254,7 @@ bool MyQueueTX::Stopping() const
     return iStopFlag || isInterruptionRequested();
 }
 
-void MyQueueTX::HandOver(const cQueueElement& aElement)
+void MyQueueTX::HandOver(const cQueueElement& aElement, quint32 aSerial)
 {
     // Nobody to take the copy: do not make one.
     static const QMetaMethod signal = QMetaMethod::fromSignal(&MyQueueTX::resultReady);
@@ -226,7 +265,7 @@ void MyQueueTX::HandOver(const cQueueElement& aElement)
     {
         HandOverRegistry& registry = Registry();
         QMutexLocker locker(&registry.mutex);
-        registry.copies.emplace(data, std::make_pair(this, std::move(copy)));
+        registry.copies.emplace(data, HandOverCopy{this, std::move(copy), aSerial});
     }
     emit resultReady(data);
 }
@@ -259,7 +298,7 @@ void MyQueueTX::run()
                 iCurrentNoReply = element.noReply;
                 iTimeoutCount = 0;
             }
-            HandOver(element);
+            HandOver(element, ++iLastSerial);
             continue;
         }
 
@@ -272,8 +311,9 @@ void MyQueueTX::run()
             iAttempts = element.attempts;
             iCurrentNoReply = element.noReply;
             iTimeoutCount = 0;
+            iAwaitedSerial = ++iLastSerial;
         }
-        HandOver(element);
+        HandOver(element, iAwaitedSerial);
         WaitForSend();
 
         quint8 attempts;
@@ -303,8 +343,9 @@ void MyQueueTX::run()
                 iCurrentType = element.type;
                 iAwaitedLinkName = element.linkName;
                 iCurrentNoReply = element.noReply;
+                iAwaitedSerial = ++iLastSerial;
             }
-            HandOver(element);
+            HandOver(element, iAwaitedSerial);
             WaitForSend();
             if (element.linkName != iName || element.linkName == USB_LINK_NAME)
                 break;

@@ -2,6 +2,7 @@
 
 #include "link/cQueueElement.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QSemaphore>
@@ -36,6 +37,17 @@ public:
     static constexpr int REPLY_TIMEOUT_MS = 2000;
     static constexpr int TICK_MS = 1000;
     static constexpr int TICKS_BEFORE_READY = 3;     // ready on the tick after the third
+    // A lossy line leaves single sends unanswered now and then, and even ten seconds
+    // without a reply happen on it; a key that is really gone leaves every send
+    // unanswered. The queue is "losing sends" while its current run of unanswered sends is
+    // shorter than LOST_UNANSWERED_SENDS and a reply ended an earlier run within the last
+    // LOSSY_MEMORY_MS (the line has shown that it loses packets and that the key is there).
+    // While it is, the liveness count-down stops at 1, for at most SILENCE_LIMIT_S seconds
+    // without any reply. On a clean line, or for a key not asked anything, the liveness
+    // runs out in LIVENESS_START seconds as before.
+    static constexpr int LOST_UNANSWERED_SENDS = 12;
+    static constexpr int SILENCE_LIMIT_S = 30;
+    static constexpr qint64 LOSSY_MEMORY_MS = 60000;
 
     // Creates the timers (the one-second timer running) and starts the thread.
     explicit MyQueueTX(const QString& aName, QObject* aParent = nullptr);
@@ -58,13 +70,21 @@ public:
     bool IsReady() const;                // set on the fourth one-second tick
     int Liveness() const;                // counted down once a second to 0
     void ResetLiveness();                // back to LIVENESS_START
+    // Sends in a row that timed out without a reply; 0 after every acknowledged reply.
+    int UnansweredSends() const;
+    // See LOST_UNANSWERED_SENDS.
+    bool IsLosingSends() const;
     QString Name() const;
     quint32 CurrentNoReply() const;      // noReply of the packet last handed out
     quint8 CurrentType() const;          // type whose reply is awaited, 0 when none
-    QString AwaitedLinkName() const;     // link name of the packet awaiting its reply; empty when none
+    // Link name of the packet on the wire awaiting its reply; empty when none, and while the
+    // packet handed out has not been written yet (what arrives then is no reply to it).
+    QString AwaitedLinkName() const;
     bool IsReplyTimerActive() const;
 
-    // Called by the link when it writes a packet that awaits a reply.
+    // Called by the link when it writes a packet that awaits a reply. Nothing happens when
+    // the packet it took from the queue was already taken for answered (something that
+    // passed for its reply came first): its time-out would release a later packet's wait.
     void StartReplyTimer();
 
     // Takes ownership of the element a resultReady hand-over points to; null when the
@@ -84,7 +104,7 @@ protected:
 private:
     bool Stopping() const;
     // Makes the per-hand-over copy and emits resultReady with it.
-    void HandOver(const cQueueElement& aElement);
+    void HandOver(const cQueueElement& aElement, quint32 aSerial);
     void WaitForSend();
 
     QSemaphore iSendSemaphore{0};
@@ -104,4 +124,15 @@ private:
     quint32 iTimeoutCount = 0;
     quint8 iAttempts = 0;
     bool iShutDown = false;
+    // GUI thread only, like the timers and Acknowledge.
+    int iUnansweredSends = 0;
+    int iSilentSeconds = 0;
+    QElapsedTimer iLastRecovery;   // a reply ended a run of unanswered sends
+    // Every hand-over is numbered (queue thread); the number of the one awaiting its reply
+    // is kept under iLock, the number of the one the link took last is set by TakeHandOver
+    // on the GUI thread.
+    quint32 iLastSerial = 0;
+    quint32 iAwaitedSerial = 0;
+    quint32 iAnsweredSerial = 0;   // the hand-over taken for answered last (under iLock)
+    std::atomic<quint32> iWrittenSerial{0};
 };

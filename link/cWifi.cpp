@@ -95,7 +95,8 @@ void cWifi::RegisterKey(quint16 aRemotePort, quint16 aLocalPort, const QString& 
     key.RemotePort = aRemotePort;
     key.LocalPort = aLocalPort;
     AddOrRenameKey(key);
-    emit interface_changed(INTERFACE_WIFI);
+    if (FindKeyByMAC(aMac) >= 0)
+        emit interface_changed(INTERFACE_WIFI);
 }
 
 quint8 cWifi::AddOrRenameKey(const KeyAddr& aKey)
@@ -112,6 +113,10 @@ void cWifi::AddMAC(const KeyAddr& aKey)
 {
     if (FindKeyByMAC(aKey.MAC) >= 0)
         return;
+    if (iKeys.size() >= MAX_KEYS) {
+        qDebug().noquote() << "ERROR: AddMAC key table full, refused" << "MAC:" << aKey.MAC;
+        return;
+    }
     KeyAddr key = aKey;
     key.selected = SelectedKeyMAC().isEmpty() ? 1 : 0;
     if (iSelector.rowCount() == 0)
@@ -331,24 +336,28 @@ void cWifi::ReadDatagrams(QUdpSocket* aSocket, bool aKeySocket)
         if (aKeySocket)
             qDebug().noquote() << QStringLiteral("readPendingDatagramsCMD: ") + LogText(datagram)
                                << "len=" << datagram.size();
-
-        const QString linkName = MACOfAddress(senderAddress);
-        // An empty link name also names the serial link: from a sender that is not in the
-        // key table only its announcement is taken.
-        if (linkName.isEmpty() && !IsAnnouncement(datagram)) {
-            qDebug().noquote() << "WiFi RX dropped, unregistered sender:" << senderAddress.toString()
-                               << senderPort << LogText(datagram);
-            continue;
-        }
-
-        RxDataBuffer buffer;
-        buffer.length = std::min(datagram.size(), PACKET_LENGTH_UPPER_LIMIT);
-        std::copy_n(reinterpret_cast<const quint8*>(datagram.constData()), buffer.length, buffer.data.begin());
-        buffer.linkName = linkName;
-        buffer.senderAddress = senderAddress;
-        buffer.senderPort = senderPort;
-        emit rx_data(buffer);
+        ReceiveDatagram(datagram, senderAddress, senderPort);
     }
+}
+
+void cWifi::ReceiveDatagram(const QByteArray& aDatagram, const QHostAddress& aSenderAddress, quint16 aSenderPort)
+{
+    const QString linkName = MACOfAddress(aSenderAddress);
+    // An empty link name also names the serial link: from a sender that is not in the
+    // key table only its announcement is taken.
+    if (linkName.isEmpty() && !IsAnnouncement(aDatagram)) {
+        qDebug().noquote() << "WiFi RX dropped, unregistered sender:" << aSenderAddress.toString() << aSenderPort
+                           << LogText(aDatagram);
+        return;
+    }
+
+    RxDataBuffer buffer;
+    buffer.length = std::min(aDatagram.size(), PACKET_LENGTH_UPPER_LIMIT);
+    std::copy_n(reinterpret_cast<const quint8*>(aDatagram.constData()), buffer.length, buffer.data.begin());
+    buffer.linkName = linkName;
+    buffer.senderAddress = aSenderAddress;
+    buffer.senderPort = aSenderPort;
+    emit rx_data(buffer);
 }
 
 void cWifi::slot_iTmrOneSec()

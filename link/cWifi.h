@@ -42,6 +42,9 @@ public:
     static constexpr quint16 LISTEN_PORT = 32555;          // the PC's main port on the key network
     static constexpr int TICK_MS = 1000;                   // liveness check period
     static constexpr int TX_BUFFER_SIZE = 1536;            // transmit byte buffer
+    // Keys known at a time. Each has a socket and a queue thread; announcements of more
+    // keys (a flood of made-up MACs) are refused until a known key is dropped.
+    static constexpr int MAX_KEYS = 32;
     static inline const QString DEFAULT_PC_ADDRESS = QStringLiteral("127.0.0.1");
 
     explicit cWifi(QObject* aParent = nullptr);
@@ -55,13 +58,15 @@ public:
     QString PcAddress() const { return iPcAddress; }
 
     // Registration of an announced key: adds it (not selected unless no key is) or renames
-    // its selector item, then emits interface_changed(2).
+    // its selector item, then emits interface_changed(2). A new key that finds the table
+    // full (MAX_KEYS) is refused, and nothing is emitted.
     void RegisterKey(quint16 aRemotePort, quint16 aLocalPort, const QString& aMac, const QString& aKeyName,
                      const QString& aOperatorName, const QHostAddress& aSenderAddress, quint16 aSenderPort);
     // AddMAC, then the key's selector item (and table entry) take aKey.KeyName. Returns the
     // key's selected flag.
     quint8 AddOrRenameKey(const KeyAddr& aKey);
-    // Adds a key that is not in the table yet: selector item, table entry, socket, queue.
+    // Adds a key that is not in the table yet: selector item, table entry, socket, queue;
+    // nothing when the table is full.
     void AddMAC(const KeyAddr& aKey);
     // Socket bound to pcAddress:aPort and a queue named aMac. False when such a queue exists.
     bool NewUdpSocket(const QString& aMac, const QHostAddress& aAddress, quint16 aPort);
@@ -90,6 +95,11 @@ public:
     // socket of the key at aAddress (nothing to port 0 or to an unknown address), starting
     // that key's reply timer unless the packet awaits no reply.
     void SendDataToWiFi(const QHostAddress& aAddress, quint16 aPort, quint8 aByte, quint16 aIndex, bool aFlush);
+
+    // One datagram received from aSenderAddress: emitted as rx_data with the sending key's
+    // MAC as link name. From a sender that is not in the key table only an announcement
+    // passes (with an empty link name); anything else is logged and dropped.
+    void ReceiveDatagram(const QByteArray& aDatagram, const QHostAddress& aSenderAddress, quint16 aSenderPort);
 
     // Look-ups.
     QString SelectedKeyMAC() const;                        // first selected key; empty when none

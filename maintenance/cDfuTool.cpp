@@ -11,7 +11,8 @@ QString cDfuTool::Folder()
 
 QString cDfuTool::ToolPath(ePlatform aPlatform)
 {
-    return Folder() + QLatin1Char('/')
+    // The tool ships with the installation; the image is written to the application directory.
+    return cAppDirectory::InstallationFile(QLatin1String(FOLDER)) + QLatin1Char('/')
         + QLatin1String(aPlatform == ePlatform::Windows ? WINDOWS_TOOL : POSIX_TOOL);
 }
 

@@ -58,7 +58,7 @@ public:
     };
 
     static QString Folder();                                     // <app>/dfu
-    static QString ToolPath(ePlatform aPlatform = HOST_PLATFORM); // <app>/dfu/DfuSeCommand[.exe]
+    static QString ToolPath(ePlatform aPlatform = HOST_PLATFORM); // <installation>/dfu/DfuSeCommand[.exe]
     static QString ImagePath();                                  // <app>/dfu/tq.txt
 
     static Invocation DeviceQuery(ePlatform aPlatform = HOST_PLATFORM);

@@ -186,6 +186,7 @@ void cFirmwareUpdate::DownloadFirmware(const QString& aSuffix)
 
 void cFirmwareUpdate::iFdFileFirmware_finished(const QByteArray& aData)
 {
+    QDir().mkpath(cDfuTool::Folder());   // a user's data folder starts without it
     QFile file(cDfuTool::ImagePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qDebug() << "Firmware file cannot be written:" << file.fileName();

@@ -14,6 +14,7 @@ struct FileOperation
     QString group;          // the directory ("/" + name) whose completion this entry counts for
     quint8 op = 0;          // FilePacket::FA_READ or FilePacket::FA_WRITE
     int retries = 0;        // times the timer sent it again
+    int failures = 0;       // times the key refused it or a file could not be used
     quint8 flag = 0;        // completion flag sent in the request
 
     // The transfer now on the wire for this entry. Only the answer it waits for is

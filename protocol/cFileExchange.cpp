@@ -66,6 +66,41 @@ void cFileExchange::BeginConnection()
     SetProgressVisible(true);
 }
 
+void cFileExchange::SuspendWrites()
+{
+    iSuspendedWrites.clear();
+    for (const auto& entry : iPending) {
+        if (entry->op != FilePacket::FA_WRITE)
+            continue;
+        const bool remembered = iWrittenDirectories.contains(entry->keyDirectory.mid(1));
+        iSuspendedWrites.append(
+            SuspendedWrite{entry->keyDirectory, entry->secondName, entry->group, entry->flag, remembered});
+        Log(QStringLiteral("SUSPEND WRITE PATH=") + entry->keyPath);
+    }
+    if (!iSuspendedWrites.isEmpty())
+        iSuspendedSince.start();
+}
+
+void cFileExchange::ResumeWrites(bool aSameLink)
+{
+    const QVector<SuspendedWrite> writes = iSuspendedWrites;
+    iSuspendedWrites.clear();
+    if (writes.isEmpty())
+        return;
+    if (!aSameLink || !iSuspendedSince.isValid() || iSuspendedSince.elapsed() > RESUME_WINDOW_MS) {
+        Log(QStringLiteral("SUSPENDED WRITES DROPPED: count=") + QString::number(writes.size()));
+        return;
+    }
+    for (const SuspendedWrite& write : writes) {
+        const QString directory = write.keyDirectory.mid(1);
+        if (write.remembered && !iWrittenDirectories.contains(directory))
+            iWrittenDirectories.append(directory);
+        Log(QStringLiteral("RESUME WRITE PATH=") + write.keyDirectory + SEPARATOR
+            + QFileInfo(write.pcFilePath).fileName());
+        RequestFileWrite(write.keyDirectory, write.pcFilePath, write.group, write.flag);
+    }
+}
+
 void cFileExchange::ReceiveFilePacket(const RxDataBuffer& aBuffer)
 {
     if (aBuffer.Type() != Packet::TYPE_FILE)
@@ -94,9 +129,14 @@ bool cFileExchange::CheckKeyPath(const QString& aKeyPath)
 
 bool cFileExchange::GetFromKey(const QString& aDirectory, const QString& aFile)
 {
-    if (aFile != QLatin1String(ALL_FILES))
-        return RequestFileRead(KeyDirectoryOf(aDirectory), aFile, QString(), FilePacket::FLAG_SINGLE);
     const QString keyDirectory = KeyDirectoryOf(aDirectory);
+    if (aFile != QLatin1String(ALL_FILES)) {
+        if (WillBeRead(keyDirectory, aFile)) {
+            Log(QStringLiteral("FETCH ALREADY COMING PATH=") + keyDirectory + SEPARATOR + aFile);
+            return true;
+        }
+        return RequestFileRead(keyDirectory, aFile, QString(), FilePacket::FLAG_SINGLE);
+    }
     if (!CheckKeyPath(keyDirectory))
         return false;   // refused before the mirror loses anything
     cMirrorPath::RemoveFiles(aDirectory);
@@ -228,7 +268,25 @@ void cFileExchange::TransferFailed(FileOperation& aEntry)
 {
     aEntry.inProgress = false;
     aEntry.failed = true;
+    if (++aEntry.failures >= GIVE_UP_FAILURES) {
+        GiveUp(aEntry);
+        return;
+    }
     StartWaiting();
+}
+
+void cFileExchange::GiveUp(FileOperation& aEntry)
+{
+    const QString keyPath = aEntry.keyPath;
+    const QString keyDirectory = aEntry.keyDirectory;
+    const quint8 op = aEntry.op;
+    Log(QStringLiteral("*** ERROR *** FILE EXCHANGE GAVE UP:") + keyPath);
+    RemoveEntry(keyPath, op);   // aEntry is gone from here on
+    StartWaiting();
+    if (op == FilePacket::FA_READ)
+        CompleteListedDirectories(keyDirectory);
+    else
+        FetchWrittenDirectoriesWhenDone();
 }
 
 // --- the pending list -------------------------------------------------------------------
@@ -281,6 +339,24 @@ cFileExchange::PendingListing* cFileExchange::FindListing(const QString& aKeyDir
             return &listing;
     }
     return nullptr;
+}
+
+bool cFileExchange::WillBeRead(const QString& aKeyDirectory, const QString& aFile)
+{
+    // Its directory's listing is awaited: the file is read after it.
+    if (FindListing(aKeyDirectory))
+        return true;
+    // Its directory is fetched whole once the writes into it have finished.
+    if (iWrittenDirectories.contains(aKeyDirectory.mid(1))) {
+        for (const auto& entry : iPending) {
+            if (entry->op == FilePacket::FA_WRITE && entry->group == aKeyDirectory)
+                return true;
+        }
+    }
+    // Its read waits for its turn and will take the file as it is then. A read under way
+    // may have taken part of an older version: that one starts again.
+    const FileOperation* read = Find(aKeyDirectory + SEPARATOR + aFile, FilePacket::FA_READ);
+    return read && !read->inProgress;
 }
 
 bool cFileExchange::ReadsPendingFor(const QStringList& aGroups) const
@@ -377,7 +453,16 @@ void cFileExchange::WriteCompleted(const QString& aKeyPath, quint8 aFlag)
     SplitKeyPath(aKeyPath, directory, file);
     RemoveEntry(aKeyPath, FilePacket::FA_WRITE);
     StartWaiting();
+    FetchWrittenDirectoriesWhenDone();
+    emit statusLine(tr("Put file ../") + directory + SEPARATOR + file);
+    if (aFlag == FilePacket::FLAG_NOTIFY) {
+        Log(QStringLiteral("FileWriteNotification ") + aKeyPath);
+        emit files_put_file(QStringList{directory, file});
+    }
+}
 
+void cFileExchange::FetchWrittenDirectoriesWhenDone()
+{
     QStringList groups;
     for (const QString& written : iWrittenDirectories)
         groups.append(KeyDirectoryOf(written));
@@ -392,11 +477,6 @@ void cFileExchange::WriteCompleted(const QString& aKeyPath, quint8 aFlag)
             Log(QStringLiteral("  DirWriteAllFilesNotification DIR=") + name);
             GetFromKey(name, ALL_FILES);   // the mirror shows what the key now holds
         }
-    }
-    emit statusLine(tr("Put file ../") + directory + SEPARATOR + file);
-    if (aFlag == FilePacket::FLAG_NOTIFY) {
-        Log(QStringLiteral("FileWriteNotification ") + aKeyPath);
-        emit files_put_file(QStringList{directory, file});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/cFileTransfer.h"
 #include "protocol/cFileTransferListener.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -43,6 +44,12 @@ public:
     // faster; on a lossy link they would only pile the timer's re-sends up in the transmit
     // queue until it spends its time on duplicates.
     static constexpr int TRANSFER_WINDOW = 1;
+    // Writes set aside at a loss are started again only when the key is back this soon.
+    static constexpr qint64 RESUME_WINDOW_MS = 60000;
+    // An entry that failed this often (the key refused the file, or a file could not be
+    // used) is given up: a key that lists a file and then refuses it, or lists thousands of
+    // them, must not keep the exchange busy and re-sending for ever.
+    static constexpr int GIVE_UP_FAILURES = 8;
 
     static constexpr const char* ALL_FILES = "*";
     static constexpr const char* RECORDS_DIRECTORY = "dbsett";
@@ -66,13 +73,26 @@ public:
     // and shows the exchange progress indicator.
     void BeginConnection();
 
+    // The key was declared lost (it stopped answering): its unfinished writes are set
+    // aside, since the next connection empties the pending list. They are kept through
+    // BeginConnection until ResumeWrites.
+    void SuspendWrites();
+    // A connection has begun. With aSameLink, and when the key came back within
+    // RESUME_WINDOW_MS of its loss, the writes set aside start again from their first
+    // part (a written directory is fetched back after them as before); otherwise they
+    // are dropped, so that a different key never gets them.
+    void ResumeWrites(bool aSameLink);
+    int SuspendedWriteCount() const { return iSuspendedWrites.size(); }
+
     // Every received packet of type 0x31: acknowledged, the silence counters restart,
     // and the transfer goes on.
     void ReceiveFilePacket(const RxDataBuffer& aBuffer);
 
     // Fetches one file of a key directory ("dbsett", "templates", "log"), or the whole
-    // directory when aFile is "*" (its mirror files are deleted first). False for an unsafe
-    // name or a key path that does not fit a file packet.
+    // directory when aFile is "*" (its mirror files are deleted first). A file that is read
+    // anyway (its directory's listing is awaited, its directory is fetched back after
+    // pending writes, or its read waits for its turn) is not asked for a second time.
+    // False for an unsafe name or a key path that does not fit a file packet.
     bool GetFromKey(const QString& aDirectory, const QString& aFile);
     // Adds a read entry (aKeyDirectory is "/" + directory) and sends its request, or
     // leaves it waiting for a free transfer. Asking again for a pending entry sends its
@@ -106,6 +126,8 @@ public:
     QStringList ListedDirectories() const { return iListedDirectories; }
     QStringList WrittenDirectories() const { return iWrittenDirectories; }
     int PendingListingCount() const { return iListings.size(); }
+    // Whether reads, writes or listings are still waiting for the key.
+    bool IsTransferring() const { return !iPending.empty() || !iListings.isEmpty(); }
 
     // <application directory>/download/log/log.txt
     static QString KeyLogPath();
@@ -126,6 +148,15 @@ signals:
     void openLogFile(const QString& aPath);
 
 private:
+    struct SuspendedWrite
+    {
+        QString keyDirectory;
+        QString pcFilePath;
+        QString group;
+        quint8 flag = 0;
+        bool remembered = false;   // its directory is fetched back once written
+    };
+
     struct PendingListing
     {
         QString keyDirectory;
@@ -143,6 +174,10 @@ private:
 
     // Starts waiting entries, in list order, while fewer than TRANSFER_WINDOW are under way.
     void StartWaiting();
+    // Drops an entry that failed GIVE_UP_FAILURES times and completes what waited for it.
+    void GiveUp(FileOperation& aEntry);
+    // Fetches the written directories back once no write into them is pending.
+    void FetchWrittenDirectoriesWhenDone();
     bool Start(FileOperation& aEntry);
 
     FileOperation* Find(const QString& aKeyPath, quint8 aOp) const;
@@ -151,6 +186,9 @@ private:
     void RemoveEntry(const QString& aKeyPath, quint8 aOp);
     PendingListing* FindListing(const QString& aKeyDirectory);
     bool ReadsPendingFor(const QStringList& aGroups) const;
+    // Whether a file is read anyway, as things stand: a fetch of one file asked for now
+    // would only repeat that transfer on the link.
+    bool WillBeRead(const QString& aKeyDirectory, const QString& aFile);
     // Reports the remembered directories when none of them waits for a read or a listing.
     bool CompleteListedDirectories(const QString& aKeyDirectory);
     void ReportDirectories(const QStringList& aDirectories);
@@ -172,4 +210,6 @@ private:
     bool iPublishedVisible = false;
     int iPublishedPending = -1;
     bool iLogRequested = false;
+    QVector<SuspendedWrite> iSuspendedWrites;
+    QElapsedTimer iSuspendedSince;
 };

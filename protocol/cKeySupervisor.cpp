@@ -1,7 +1,10 @@
 #include "protocol/cKeySupervisor.h"
 
 #include "app/cGlobalData.h"
+#include "link/ComSlip.h"
+#include "link/cUsbLink.h"
 #include "protocol/JsonFunction.h"
+#include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonReply.h"
 #include "protocol/cJsonRequests.h"
@@ -11,6 +14,8 @@
 
 #include <QDebug>
 #include <QMetaEnum>
+
+#include <limits>
 
 namespace {
 
@@ -52,6 +57,12 @@ cKeySupervisor::cKeySupervisor(cGlobalData* aGlobalData, cJsonCalls* aCalls, cSu
     , iView(aView)
     , iClock([] { return QDateTime::currentDateTime(); })
 {
+    iLosingSends = [this] {
+        ComSlip* slip = iGlobalData->iUsbLink ? iGlobalData->iUsbLink->Slip() : nullptr;
+        const MyQueueTX* queue = slip ? slip->Queue() : nullptr;
+        return queue && queue->IsLosingSends();
+    };
+    iTransferring = [this] { return iGlobalData->iFileExchange && iGlobalData->iFileExchange->IsTransferring(); };
     iStatusTimer.setInterval(STATUS_PERIOD_MS);
     connect(&iStatusTimer, &QTimer::timeout, this, &cKeySupervisor::slot_TmrGetJsonEvents);
     iTestConnectionTimer.setSingleShot(true);
@@ -85,7 +96,12 @@ void cKeySupervisor::GetKeyParamenters()
 
     Fetch(QLatin1String(TEMPLATES_DIRECTORY), QLatin1String(ALL_FILES));
     Fetch(QLatin1String(RECORDS_DIRECTORY), QLatin1String(ALL_FILES));
+    // Uploads cut off by a loss of this key go on behind the fetches.
+    if (iGlobalData->iFileExchange)
+        iGlobalData->iFileExchange->ResumeWrites(iLostInterface == iGlobalData->iActiveInterface);
+    iLostInterface = 0;
 
+    iTicksWithoutPoll = 0;
     iStatusTimer.start();
 }
 
@@ -128,12 +144,34 @@ void cKeySupervisor::slot_TmrGetJsonEvents()
         PollWifiKeys(page);
 }
 
+bool cKeySupervisor::PollKeyInUse()
+{
+    if (!iTransferring || !iTransferring() || ++iTicksWithoutPoll >= POLL_EVERY_TICKS_WHILE_TRANSFERRING) {
+        iTicksWithoutPoll = 0;
+        return true;
+    }
+    return false;
+}
+
+bool cKeySupervisor::SerialKeyGone(quint8 aLimit) const
+{
+    const quint8 missed = iGlobalData->iMissedPolls;
+    if (missed <= aLimit)
+        return false;
+    if (missed > MISSED_POLLS_HARD_LIMIT)
+        return true;
+    return !iLosingSends || !iLosingSends();
+}
+
 bool cKeySupervisor::PollSerialKey(int aPage)
 {
-    ++iGlobalData->iMissedPolls;
-    iCalls->SendJsonRequest(cJsonRequests::JsonNotificationStatus(1, aPage, TEST_CONNECT_COUNTER));
+    // Every tick counts until a packet comes, whether the poll goes out or not.
+    if (iGlobalData->iMissedPolls < std::numeric_limits<quint8>::max())
+        ++iGlobalData->iMissedPolls;
+    if (PollKeyInUse())
+        iCalls->SendJsonRequest(cJsonRequests::JsonNotificationStatus(1, aPage, TEST_CONNECT_COUNTER));
     const quint8 limit = iGlobalData->iPollMode == POLL_MODE_SLOW ? MISSED_POLLS_LIMIT_SLOW : MISSED_POLLS_LIMIT;
-    if (iGlobalData->iMissedPolls <= limit)
+    if (!SerialKeyGone(limit))
         return true;
     LoseKey(cGlobalData::INTERFACE_USB);
     return false;
@@ -143,9 +181,10 @@ void cKeySupervisor::PollWifiKeys(int aPage)
 {
     const QVector<cSupervisedLinks::WifiKey> keys = iLinks->WifiKeys();
     if (iGlobalData->iWifiPolling) {
+        const bool pollSelected = PollKeyInUse();
         for (const cSupervisedLinks::WifiKey& key : keys) {
             // A key whose queue still has packets to send is not asked again this tick.
-            if (!key.queueReady || key.queueBacklog > 0)
+            if (!key.queueReady || key.queueBacklog > 0 || (key.selected && !pollSelected))
                 continue;
             iCalls->SendJsonRequestToKey(
                 key.mac, cJsonRequests::JsonNotificationStatus(key.selected ? 1 : 0, aPage, TEST_CONNECT_COUNTER),
@@ -167,6 +206,10 @@ void cKeySupervisor::LoseKey(quint8 aInterface)
     }
     iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
     qDebug() << "Key lost, interface" << aInterface;
+    // The new connection empties the pending list: unfinished uploads are kept apart.
+    if (iGlobalData->iFileExchange)
+        iGlobalData->iFileExchange->SuspendWrites();
+    iLostInterface = aInterface;
     emit keyLost(aInterface);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/MyQueueTX.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,17 @@ public:
     static constexpr quint8 MISSED_POLLS_LIMIT = 5;
     static constexpr quint8 MISSED_POLLS_LIMIT_SLOW = 50;
     static constexpr qint32 POLL_MODE_SLOW = 100;          // poll mode value that takes the slow limit
+    // On a lossy line the key may stay silent for the whole limit while it still answers
+    // most requests. So once the limit is passed, the key is not lost while the serial
+    // queue is losing sends (MyQueueTX::IsLosingSends: the line has lost packets before and
+    // the key answered after, and fewer than LOST_UNANSWERED_SENDS sends in a row are now
+    // unanswered), unless more polls than MISSED_POLLS_HARD_LIMIT went without any packet.
+    static constexpr int LOST_UNANSWERED_SENDS = MyQueueTX::LOST_UNANSWERED_SENDS;
+    static constexpr quint8 MISSED_POLLS_HARD_LIMIT = 20;
+    // While a file transfer runs, its own answers show that the key is alive and a poll
+    // would only wait behind (and delay) the transfer on the one-packet-at-a-time link:
+    // the key in use is then polled on every this-th tick only.
+    static constexpr int POLL_EVERY_TICKS_WHILE_TRANSFERRING = 4;
     static constexpr int TEST_CONNECT_COUNTER = 10;
     static constexpr int MENU_LEVELS = 4;
     // Index of the measurement page in the main page stack.
@@ -71,6 +84,10 @@ public:
     // One FE_FileSystem_Status notification: dirname, filename, changetype.
     using NotificationFunction = std::function<void(const QString& aDirname, const QString& aFilename, int aChangeType)>;
     using ClockFunction = std::function<QDateTime()>;
+    // Whether the serial key's queue is losing sends on a lossy line (see above).
+    using LosingSendsFunction = std::function<bool()>;
+    // Whether file transfers with the key in use are under way.
+    using TransferringFunction = std::function<bool()>;
 
     // Registers the handlers of FE_JsonNotification_Status, FE_WiFi_I_Am_Here,
     // FE_FileSystem_Status and FE_KeyName_Read with aCalls. Every pointer must outlive
@@ -83,6 +100,9 @@ public:
     void SetNotificationFunction(NotificationFunction aNotify) { iNotify = std::move(aNotify); }
     // The PC clock that FE_DateTime_Write sets the key's clock to; the local time by default.
     void SetClock(ClockFunction aClock) { iClock = std::move(aClock); }
+    // By default these ask the serial link's queue and the file exchange of aGlobalData.
+    void SetLosingSendsFunction(LosingSendsFunction aLosing) { iLosingSends = std::move(aLosing); }
+    void SetTransferringFunction(TransferringFunction aTransferring) { iTransferring = std::move(aTransferring); }
 
     // A key was connected (USB or the selected Wi-Fi key): read it out, set its clock,
     // fetch its directories, start the status poll.
@@ -113,6 +133,8 @@ signals:
     void liveCalibrationValues(const QString& aMoment, const QString& aAdc, const QString& aPercent);
     // The key stopped answering (USB) or the last Wi-Fi key was dropped: the poll has
     // stopped and the active interface code is 0. aInterface is the interface that was lost.
+    // The file exchange's unfinished writes have been set aside; the next connection over
+    // the same interface starts them again after its fetches.
     void keyLost(quint8 aInterface);
 
 public slots:
@@ -130,6 +152,9 @@ private:
     void ShowLevels(quint8 aRssi, quint8 aBattery);
     void ShowLinkWarning(quint8 aRssi, quint8 aBattery);
     bool Fetch(const QString& aDirectory, const QString& aFile);
+    // Whether this tick's poll of the key in use goes out (see POLL_EVERY_TICKS_WHILE_TRANSFERRING).
+    bool PollKeyInUse();
+    bool SerialKeyGone(quint8 aLimit) const;
 
     cGlobalData* iGlobalData;
     cJsonCalls* iCalls;
@@ -138,7 +163,11 @@ private:
     FetchFunction iFetch;
     NotificationFunction iNotify;
     ClockFunction iClock;
+    LosingSendsFunction iLosingSends;
+    TransferringFunction iTransferring;
+    int iTicksWithoutPoll = 0;
     QTimer iStatusTimer;
     QTimer iTestConnectionTimer;
     quint8 iLastRotation = ROTATION_NONE;
+    quint8 iLostInterface = 0;   // the interface of the last key declared lost
 };

@@ -44,7 +44,7 @@ QString cRecordList::ToolTip(const QString& aFileName, const RecordHeader& aHead
     const QChar lineBreak = QLatin1Char('\n');
     return aFileName + lineBreak + aTexts.WheelText(aHeader.iWheel) + lineBreak
            + aTexts.AssemblyName(aHeader.iAssembly) + lineBreak + aTexts.OperatorName(aHeader.iOperator)
-           + lineBreak + QStringLiteral("Finished:") + QString::number(aHeader.iMeasuredCount)
+           + lineBreak + tr("Finished:") + QString::number(aHeader.iMeasuredCount)
            + QLatin1Char('/') + QString::number(aHeader.iBoltCount);
 }
 

@@ -1,15 +1,21 @@
 // The file exchange on a bad line: keysim loses a share of the packets in both directions
-// (or damages a share of the serial bytes). A full fetch of "dbsett" and "templates" and
-// an upload of ten files still end with the mirror, the PC files and the key's folders
+// (or damages a share of the serial bytes). A full fetch of "dbsett" and "templates", and
+// an upload of ten files, each end with the mirror, the PC files and the key's folders
 // byte-identical, within a bounded time.
 //
-// The line's faults are chosen so that the key is not taken for lost on the way: every
-// lost packet costs the transmit queue its 2 s reply time-out, and the status poll counts
-// the key lost after 9 s without any packet, which a line that loses a fifth of the
-// packets each way brings about every few minutes (and the fetch then starts over).
+// Every lost packet costs the transmit queue its 2 s reply time-out. With a fifth of the
+// packets lost each way, a round trip fails with a chance of 1 - 0.8 * 0.8 = 0.36, so each
+// block (and each JSON request) costs 0.36 / 0.64 * 2 s = 1.1 s of time-outs on average,
+// however fast the line is. The fetch of a connection (the templates alone are some 45
+// blocks) and the upload (ten files written, then the record folder fetched back) are
+// therefore separate cases, each with its own limit, on keys of a few records.
 //
-// The window listens on 127.0.0.1:32555: this test holds the udp32555 resource lock.
+// KEYDESK_RELIABILITY_SEED shifts keysim's seeds, so that repeated runs meet other losses.
+// Each line's window listens on a loopback address of its own (settings.ini), and the
+// Wi-Fi key announces itself there: no other window or keysim on the machine meets these.
 
+#include "app/cConfigFiles.h"
+#include "app/cStoredSettings.h"
 #include "tests/FileExchangeFixture.h"
 
 #include <QElapsedTimer>
@@ -20,22 +26,98 @@ using namespace FileExchangeFixture;
 
 namespace {
 
-// A small key, so that a bad line still gets through in a few minutes.
-const int RECORDS_ON_KEY = 3;
-// Whole run, from keysim's start to the last comparison.
-const int RUN_LIMIT_MS = 170000;
+// The fetch case: a key with a modest record folder (some 8 KB of records, about 20
+// blocks, besides the templates' 50-odd blocks and the connection's dozen JSON requests).
+const int RECORDS_FOR_FETCH = 3;
+// The upload case: a small key, so that its time goes into the upload.
+const int RECORDS_FOR_UPLOAD = 2;
+// Each case, from keysim's start to the last comparison (the fetch case), or from the
+// first upload to the last comparison (the upload case). Measured on a loaded 2-core
+// machine at a fifth of the packets lost: fetch 90-160 s (about 115 s typical), upload
+// 55-100 s.
+const int CASE_LIMIT_MS = 180000;
+// A test function may take longer than QtTest's default of five minutes: the upload case
+// first waits for the fetch of its connection.
+const char* const FUNCTION_TIMEOUT_MS = "480000";
 
 // Sizes around the block boundaries: empty, one byte, a block less one, exactly one
-// block (its last part carries no data), one byte more, and a few blocks.
-const int UPLOAD_SIZES[] = {0, 1, 511, 512, 513, 1024, 1500, 2048, 2900, 4000};
+// block (its last part carries no data), one byte more, two blocks and around them.
+const int UPLOAD_SIZES[] = {0, 1, 100, 511, 512, 513, 1023, 1024, 1025, 1600};
 
 void QuietLog(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+QStringList Faults(const QString& aOption, const QString& aShare, int aSeed)
+{
+    const int shift = qEnvironmentVariableIntValue("KEYDESK_RELIABILITY_SEED");
+    return {aOption, aShare, QStringLiteral("--seed"), QString::number(aSeed + shift)};
+}
+
+// The bad lines every case runs on, each with a PC address of its own (a loopback address
+// that no other window or keysim on the machine uses), so that they can run side by side.
+void AddBadLines()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("pcAddress");
+    QTest::newRow("20% of packets lost, pseudo-terminal") << true << Faults("--drop", "0.2", 11) << "127.0.0.51";
+    QTest::newRow("20% of packets lost, UDP") << false << Faults("--drop", "0.2", 12) << "127.0.0.52";
+    // Two damaged bytes in ten thousand: a full reply frame (about 660 bytes) is damaged
+    // about one time in eight, a short request rarely.
+    QTest::newRow("0.02% of serial bytes damaged") << true << Faults("--corrupt", "0.0002", 13) << "127.0.0.53";
+}
+
+// keysim on a bad line and the window connected to it.
+struct cBadLine
+{
+    bool Start(bool aSerial, const QStringList& aFaults, const QString& aPcAddress, int aRecords)
+    {
+        root = keyDir.path() + "/key";
+        QStringList options = aFaults;
+        if (!aSerial)
+            options << QStringLiteral("--pc-address") << aPcAddress;
+        if (!qEnvironmentVariableIsEmpty("KEYDESK_TEST_LOG"))
+            options << QStringLiteral("--verbose");
+        QStringList arguments = KeysimArguments(aSerial, keyDir.path(), root, aRecords);
+        // The key too has an address of its own: another test's keysim may hold the usual one.
+        const int address = arguments.indexOf(QStringLiteral("--address"));
+        if (address >= 0)
+            arguments[address + 1] = QStringLiteral("127.0.0.41");
+        if (!sim.Launch(arguments + options))
+            return false;
+        desk = std::make_unique<cDesk>(aSerial ? SerialLink(keyDir.path()) : QString());
+        if (!desk->ok)
+            return false;
+        cStoredSettings settings;
+        settings.pcAddress = aPcAddress;
+        if (!cConfigFiles::WriteSettingsIni(
+                desk->dir.path() + QStringLiteral("/settings/") + QLatin1String(cConfigFiles::SETTINGS_INI), settings))
+            return false;
+        desk->Open();
+        return true;
+    }
+
+    QTemporaryDir keyDir;
+    QString root;
+    cKeysimProcess sim;
+    std::unique_ptr<cDesk> desk;
+};
+
+void Report(const char* aWhat, qint64 aMs)
+{
+    qInstallMessageHandler(nullptr);
+    qInfo("%s %.1f s", aWhat, aMs / 1000.0);
+    if (qEnvironmentVariableIsEmpty("KEYDESK_TEST_LOG"))
+        qInstallMessageHandler(QuietLog);
+}
 
 } // namespace
 
 class tst_file_reliability : public QObject
 {
     Q_OBJECT
+
+public:
+    tst_file_reliability() { qputenv("QTEST_FUNCTION_TIMEOUT", FUNCTION_TIMEOUT_MS); }
 
 private slots:
     void initTestCase()
@@ -81,40 +163,37 @@ private slots:
         cAppDirectory::SetPath(QString());
     }
 
-    void badLineLosesNothing_data()
-    {
-        QTest::addColumn<bool>("serial");
-        QTest::addColumn<QStringList>("faults");
-        QTest::newRow("5% of packets lost, pseudo-terminal")
-            << true << QStringList{"--drop", "0.05", "--seed", "11"};
-        QTest::newRow("5% of packets lost, UDP") << false << QStringList{"--drop", "0.05", "--seed", "12"};
-        // One damaged byte in ten thousand: a full reply frame (about 660 bytes) comes
-        // through whole about 15 times in 16.
-        QTest::newRow("0.01% of serial bytes damaged")
-            << true << QStringList{"--corrupt", "0.0001", "--seed", "13"};
-    }
-    void badLineLosesNothing()
+    void fetchOfAConnectionSurvivesABadLine_data() { AddBadLines(); }
+    void fetchOfAConnectionSurvivesABadLine()
     {
         QFETCH(bool, serial);
         QFETCH(QStringList, faults);
+        QFETCH(QString, pcAddress);
         QElapsedTimer clock;
         clock.start();
-        const auto remaining = [&] { return int(qMax<qint64>(1000, RUN_LIMIT_MS - clock.elapsed())); };
+        cBadLine line;
+        QVERIFY(line.Start(serial, faults, pcAddress, RECORDS_FOR_FETCH));
+        QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
+                                  CASE_LIMIT_MS);
+        QCOMPARE(Files(line.root + "/" + RECORDS).size(), RECORDS_FOR_FETCH);
+        Report("fetch", clock.elapsed());
+    }
 
-        QVERIFY2(serial || WifiPortFree(), WIFI_PORT_BUSY);
-        QTemporaryDir keyDir;
-        const QString root = keyDir.path() + "/key";
-        cKeysimProcess sim;
-        QVERIFY(sim.Launch(KeysimArguments(serial, keyDir.path(), root, RECORDS_ON_KEY) + faults));
-        cDesk desk(serial ? SerialLink(keyDir.path()) : QString());
-        QVERIFY(desk.ok);
-        desk.Open();
-
-        // The fetch of a connection.
-        QTRY_VERIFY2_WITH_TIMEOUT(desk.Mirrors(root), qPrintable(desk.Report(root)), remaining());
-        const qint64 fetched = clock.elapsed();
+    void uploadSurvivesABadLine_data() { AddBadLines(); }
+    void uploadSurvivesABadLine()
+    {
+        QFETCH(bool, serial);
+        QFETCH(QStringList, faults);
+        QFETCH(QString, pcAddress);
+        cBadLine line;
+        QVERIFY(line.Start(serial, faults, pcAddress, RECORDS_FOR_UPLOAD));
+        QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
+                                  CASE_LIMIT_MS);
 
         // Ten PC files into the record folder; the folder is fetched back once they are written.
+        QElapsedTimer clock;
+        clock.start();
+        const auto remaining = [&] { return int(qMax<qint64>(1000, CASE_LIMIT_MS - clock.elapsed())); };
         QTemporaryDir pcDir;
         QRandomGenerator random(2024);
         QMap<QString, QByteArray> uploads;
@@ -127,22 +206,22 @@ private slots:
             uploads.insert(name, bytes);
         }
         for (auto it = uploads.cbegin(); it != uploads.cend(); ++it)
-            QVERIFY(desk.Exchange()->PutToKey(RECORDS, pcDir.path() + "/" + it.key(), true));
+            QVERIFY(line.desk->Exchange()->PutToKey(RECORDS, pcDir.path() + "/" + it.key(), true));
 
         const auto uploaded = [&] {
-            const QMap<QString, QByteArray> onKey = Files(root + "/" + RECORDS);
+            const QMap<QString, QByteArray> onKey = Files(line.root + "/" + RECORDS);
             for (auto it = uploads.cbegin(); it != uploads.cend(); ++it)
                 if (!onKey.contains(it.key()) || onKey.value(it.key()) != it.value())
                     return false;
             return true;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(uploaded(), qPrintable(desk.Report(root)), remaining());
-        QTRY_VERIFY2_WITH_TIMEOUT(desk.Mirrors(root), qPrintable(desk.Report(root)), remaining());
-        QCOMPARE(Files(root + "/" + RECORDS).size(), RECORDS_ON_KEY + uploads.size());
-        QVERIFY2(clock.elapsed() < RUN_LIMIT_MS, qPrintable(QString::number(clock.elapsed())));
-        qInstallMessageHandler(nullptr);
-        qInfo("fetch %.1f s, whole run %.1f s", fetched / 1000.0, clock.elapsed() / 1000.0);
-        qInstallMessageHandler(QuietLog);
+        QTRY_VERIFY2_WITH_TIMEOUT(uploaded(), qPrintable(line.desk->Report(line.root)), remaining());
+        QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
+                                  remaining());
+        QCOMPARE(Files(line.root + "/" + RECORDS).size(), RECORDS_FOR_UPLOAD + uploads.size());
+        QCOMPARE(Files(line.desk->Mirror(RECORDS)).size(), RECORDS_FOR_UPLOAD + uploads.size());
+        QVERIFY2(clock.elapsed() < CASE_LIMIT_MS, qPrintable(QString::number(clock.elapsed())));
+        Report("upload", clock.elapsed());
     }
 };
 

@@ -442,10 +442,15 @@ private slots:
     void lossyLink_data();
     void lossyLink();
     void repeatedRequestKeepsOneEntry();
+    void fetchOfAFileThatIsReadAnywayIsNotRepeated_data();
+    void fetchOfAFileThatIsReadAnywayIsNotRepeated();
+    void writesCutOffByALostKeyGoOnWhenItIsBack_data();
+    void writesCutOffByALostKeyGoOnWhenItIsBack();
     void repeatedWriteIgnoresTheFirstTransfer();
     void resendRepeatsTheOutstandingPart();
     void oneTransferAtATime();
     void aRefusedFileDoesNotHoldTheOthers();
+    void filesTheKeyKeepsRefusingAreGivenUp();
     void silenceMakesBusyAndResends();
     void lostListingIsAskedAgain();
     void emptyDirectoryCompletesAtOnce();
@@ -801,6 +806,110 @@ void tst_files::repeatedRequestKeepsOneEntry()
     QCOMPARE(log.Count("DELETE PATH=/dbsett/a"), 1);
 }
 
+// A notification about a file (or any single fetch) while that file is read anyway would
+// only put a second transfer of it on a link that carries one packet at a time.
+void tst_files::fetchOfAFileThatIsReadAnywayIsNotRepeated_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("readAnyway");
+    QTest::addColumn<bool>("sentAgain");
+    QTest::newRow("nothing pending") << "" << false << true;
+    QTest::newRow("its directory's listing is awaited") << "fetch directory" << true << false;
+    QTest::newRow("its directory is fetched back after pending writes") << "upload" << true << false;
+    QTest::newRow("its read waits for its turn") << "queue read" << true << false;
+    QTest::newRow("its read is under way: the file may have changed") << "start read" << false << true;
+    // Not fetched back: the read is added, and waits for the write to finish.
+    QTest::newRow("writes pending into a directory not remembered") << "upload, not remembered" << false << false;
+}
+
+void tst_files::fetchOfAFileThatIsReadAnywayIsNotRepeated()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, readAnyway);
+    QFETCH(bool, sentAgain);
+    Rig rig;
+    LogCapture log;
+    rig.key.AddFile("/dbsett/a", Content(1300, 1));
+    rig.key.AddFile("/templates/t", Content(700, 2));
+    const QString pcFile = rig.temp.path() + "/pc/w";
+    QVERIFY(WriteFile(pcFile, Content(900, 3)));
+    if (before == "fetch directory")
+        QVERIFY(rig.exchange.GetFromKey("dbsett", "*"));
+    if (before.startsWith("upload"))
+        QVERIFY(rig.exchange.PutToKey("dbsett", pcFile, before == "upload"));
+    if (before == "queue read") {
+        QVERIFY(rig.exchange.GetFromKey("templates", "t"));   // under way; "a" has to wait
+        QVERIFY(rig.exchange.GetFromKey("dbsett", "a"));
+    }
+    if (before == "start read")
+        QVERIFY(rig.exchange.GetFromKey("dbsett", "a"));
+    const int sent = rig.wire.sent.size();
+
+    QVERIFY(rig.exchange.GetFromKey("dbsett", "a"));
+    QCOMPARE(rig.wire.sent.size(), sent + (sentAgain ? 1 : 0));
+    QCOMPARE(log.Count("FETCH ALREADY COMING PATH=/dbsett/a"), readAnyway ? 1 : 0);
+
+    // Either way the file arrives whole.
+    QVERIFY(rig.Run());
+    QCOMPARE(ReadFile(rig.Mirror("/dbsett/a")), Content(1300, 1));
+    if (before.startsWith("upload"))
+        QCOMPARE(rig.key.files.value("/dbsett/w"), Content(900, 3));
+}
+
+// A key taken for lost ends its connection, and the next one starts with an empty
+// pending list: the uploads under way would be gone. They are set aside instead and go on
+// when the same link's key is back; a key on another link never gets them.
+void tst_files::writesCutOffByALostKeyGoOnWhenItIsBack_data()
+{
+    QTest::addColumn<bool>("sameLink");
+    QTest::newRow("the key is back on its link") << true;
+    QTest::newRow("a key on another link") << false;
+}
+
+void tst_files::writesCutOffByALostKeyGoOnWhenItIsBack()
+{
+    QFETCH(bool, sameLink);
+    Rig rig;
+    LogCapture log;
+    rig.key.AddFile("/dbsett/r", Content(300, 1));
+    QMap<QString, QByteArray> uploads;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("u%1").arg(i);
+        uploads.insert(name, Content(700 + 400 * i, 10 + i));
+        QVERIFY(WriteFile(rig.temp.path() + "/pc/" + name, uploads.value(name)));
+        QVERIFY(rig.exchange.PutToKey("dbsett", rig.temp.path() + "/pc/" + name, true));
+    }
+    rig.wire.Pump(rig.key, rig.exchange, 3);   // u0 written, u1 half way
+    QVERIFY(rig.key.files.contains("/dbsett/u1"));
+
+    // The loss, the end of the old connection and the start of the new one.
+    rig.exchange.SuspendWrites();
+    QCOMPARE(rig.exchange.SuspendedWriteCount(), 2);
+    rig.exchange.BeginConnection();
+    rig.wire.waiting.clear();                  // the old connection's packets are gone
+    rig.exchange.BeginConnection();
+    QCOMPARE(rig.exchange.PendingCount(), 0);
+    QCOMPARE(rig.exchange.SuspendedWriteCount(), 2);
+    rig.key.files.remove("/dbsett/u1");        // the key dropped the unfinished file
+    const int sent = rig.wire.sent.size();
+    rig.exchange.ResumeWrites(sameLink);
+    QCOMPARE(rig.exchange.SuspendedWriteCount(), 0);
+
+    QVERIFY(rig.Run());
+    if (!sameLink) {
+        QCOMPARE(rig.wire.sent.size(), sent);
+        QCOMPARE(log.Count("SUSPENDED WRITES DROPPED: count=2"), 1);
+        QVERIFY(!rig.key.files.contains("/dbsett/u1"));
+        return;
+    }
+    QCOMPARE(log.Count("RESUME WRITE PATH=/dbsett/u"), 2);
+    for (auto it = uploads.cbegin(); it != uploads.cend(); ++it)
+        QCOMPARE(rig.key.files.value("/dbsett/" + it.key()), it.value());
+    // The record folder is fetched back once, after the resumed writes.
+    QVERIFY(rig.MirrorEqualsKey("dbsett"));
+    QCOMPARE(ReadFile(rig.Mirror("/dbsett/u2")), uploads.value("u2"));
+}
+
 void tst_files::repeatedWriteIgnoresTheFirstTransfer()
 {
     Rig rig;
@@ -878,6 +987,29 @@ void tst_files::aRefusedFileDoesNotHoldTheOthers()
     QCOMPARE(rig.exchange.PendingAt(0)->keyPath, QStringLiteral("/dbsett/ghost"));
     QVERIFY(log.Count("CMD_READ_WRITE_FILE: READ Filename:/dbsett/ghost ERROR") > 1);
     QCOMPARE(rig.gotDir.size(), 0);   // the directory is not complete without it
+}
+
+// A key that lists names it then refuses to read, however many: each is asked for a few
+// times, then given up, so the directory completes and the exchange falls quiet.
+void tst_files::filesTheKeyKeepsRefusingAreGivenUp()
+{
+    Rig rig;
+    LogCapture log;
+    rig.key.AddFile("/dbsett/r0", Content(800, 0));
+    QByteArray listing = "r0\n";
+    for (int i = 0; i < 300; ++i)
+        listing += "ghost" + QByteArray::number(i) + '\n';
+    rig.key.rawListings["/dbsett"] = listing;
+    QVERIFY(rig.exchange.GetFromKey("dbsett", "*"));
+    QVERIFY(rig.Run(600));
+
+    QCOMPARE(ReadFile(rig.Mirror("/dbsett/r0")), Content(800, 0));
+    QCOMPARE(rig.gotDir.size(), 1);
+    QCOMPARE(log.Count("*** ERROR *** FILE EXCHANGE GAVE UP:/dbsett/ghost"), 300);
+    QCOMPARE(log.Count("CMD_READ_WRITE_FILE: READ Filename:/dbsett/ghost7 ERROR"),
+             cFileExchange::GIVE_UP_FAILURES);
+    rig.Tick(1);
+    QVERIFY(!rig.exchange.IsBusy());
 }
 
 void tst_files::silenceMakesBusyAndResends()

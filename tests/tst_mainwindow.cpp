@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
+#include <QRawFont>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -297,27 +299,86 @@ private slots:
         }
     }
 
+    // Every picture the window shows, at the size it is shown: drawn (not blank) except
+    // the empty picture, which must be fully transparent.
     void namedPicturesAreBuiltIn_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"logo_vorta_red3.png", "logo_vorta_red.png", "usb.png", "logo_usb.png", "wifi.png",
-                                 "logo_wifi.png", "null.png", "init_find.png", "update.png", "records.png",
-                                 "templates.png", "database.png", "calibrate.png", "menulevels.png", "about.png",
-                                 "bat_lvl0.png", "bat_lvl1.png", "bat_lvl2.png", "bat_lvl3.png", "bat_lvl4.png",
-                                 "bat_lvl5.png", "wifi_lvl0.png", "wifi_lvl1.png", "wifi_lvl2.png", "wifi_lvl3.png",
-                                 "wait.gif", "rocket.gif"})
-            QTest::newRow(name) << QString(":resource/images/") + name;
+        QTest::addColumn<QSize>("size");
+        const QSize icon(48, 48);
+        const QSize small(24, 24);
+        const QList<QPair<const char*, QSize>> pictures{
+            {"null.png", QSize(16, 16)},
+            {"init_find.png", icon}, {"usb.png", icon}, {"wifi.png", icon},
+            {"logo_usb.png", QSize(160, 64)}, {"logo_wifi.png", QSize(160, 64)},
+            {"bat_lvl0.png", QSize(48, 24)}, {"bat_lvl1.png", QSize(48, 24)}, {"bat_lvl2.png", QSize(48, 24)},
+            {"bat_lvl3.png", QSize(48, 24)}, {"bat_lvl4.png", QSize(48, 24)}, {"bat_lvl5.png", QSize(48, 24)},
+            {"wifi_lvl0.png", QSize(32, 24)}, {"wifi_lvl1.png", QSize(32, 24)}, {"wifi_lvl2.png", QSize(32, 24)},
+            {"wifi_lvl3.png", QSize(32, 24)},
+            {"rotate1a.png", icon}, {"rotate2a.png", icon}, {"rotateFFa.png", icon},
+            {"vnim.png", icon}, {"bad_moment.png", icon},
+            {"is_used.png", small}, {"not_used.png", small},
+            {"records.png", icon}, {"templates.png", icon}, {"database.png", icon}, {"calibrate.png", icon},
+            {"menulevels.png", icon}, {"about.png", icon}, {"update.png", icon},
+            {"key_found.png", icon}, {"fw_download.png", icon}, {"fw_ok.png", icon}, {"fw_bad.png", icon},
+            {"key_sm.png", small},
+            {"logo_vorta_red.png", QSize(200, 56)}, {"logo_vorta_red3.png", QSize(360, 100)}};
+        for (const auto& picture : pictures)
+            QTest::newRow(picture.first) << QString(":resource/images/") + picture.first << picture.second;
+        // The popups' pictures are files beside the executable.
+        QTest::newRow("help_128.png") << TestSupport::BinDir() + "/png/help_128.png" << QSize(128, 128);
+        QTest::newRow("warning_128.png") << TestSupport::BinDir() + "/png/warning_128.png" << QSize(128, 128);
     }
     void namedPicturesAreBuiltIn()
     {
         QFETCH(QString, name);
-        if (name.endsWith(".gif")) {
-            QMovie movie(name);
-            QVERIFY(movie.isValid());
-            QVERIFY(movie.frameCount() > 1);
-        } else {
-            QVERIFY(!QPixmap(name).isNull());
+        QFETCH(QSize, size);
+        cUiResources::Load();
+        const QImage image = QImage(name).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), size);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        if (name.endsWith("/null.png"))
+            QCOMPARE(drawn, 0);
+        else   // at least a tenth of the picture, and never a filled rectangle
+            QVERIFY2(drawn >= image.width() * image.height() / 10 && drawn < image.width() * image.height(),
+                     qPrintable(QString::number(drawn)));
+    }
+
+    // The animations: every frame readable, each different from the one before, looping,
+    // and playing by themselves.
+    void animationsPlay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wait.gif") << ":resource/images/wait.gif";
+        QTest::newRow("rocket.gif") << ":resource/images/rocket.gif";
+    }
+    void animationsPlay()
+    {
+        QFETCH(QString, name);
+        cUiResources::Load();
+        QMovie movie(name);
+        QVERIFY(movie.isValid());
+        QVERIFY(movie.frameCount() >= 8);
+        QCOMPARE(movie.loopCount(), -1);
+        QImage previous;
+        for (int frame = 0; frame < movie.frameCount(); ++frame) {
+            QVERIFY2(movie.jumpToFrame(frame), qPrintable(QString::number(frame)));
+            const QImage image = movie.currentImage();
+            QCOMPARE(image.size(), QSize(64, 64));
+            QVERIFY(movie.nextFrameDelay() > 0);
+            QVERIFY2(image != previous, qPrintable(QString::number(frame)));
+            previous = image;
         }
+
+        QMovie playing(name);
+        QSignalSpy frames(&playing, &QMovie::frameChanged);
+        playing.start();
+        QVERIFY(QTest::qWaitFor([&frames] { return frames.count() >= 4; }, 5000));
+        QCOMPARE(playing.state(), QMovie::Running);
     }
 
     void applicationFontIsBuiltIn()
@@ -325,7 +386,10 @@ private slots:
         cUiResources::Load();
         const int id = QFontDatabase::addApplicationFont(":resource/fonts/Roboto-Light.ttf");
         QVERIFY(id >= 0);
-        QVERIFY(!QFontDatabase::applicationFontFamilies(id).isEmpty());
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{"Roboto"});
+        QFile file(":resource/fonts/Roboto-Light.ttf");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QRawFont(file.readAll(), 12).styleName(), QString("Light"));
     }
 
     void closeButtonClosesTheWindowAndEndsTheEventLoop()

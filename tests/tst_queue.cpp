@@ -195,7 +195,8 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(link.iSent.size(), 1);         // the next waits for the reply
         queue.Acknowledge();
-        QCOMPARE(queue.CurrentType(), quint8(0));
+        // 0, or already 0x31: the queue thread may take the next element at once.
+        QVERIFY(queue.CurrentType() != quint8(0x30));
         QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 2, 1000);
         queue.Acknowledge();
         QTest::qWait(2300);

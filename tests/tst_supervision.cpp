@@ -3,8 +3,10 @@
 // the notifications, and the packet router that feeds the dispatcher.
 
 #include "app/cGlobalData.h"
+#include "link/MyQueueTX.h"
 #include "link/Packet.h"
 #include "link/RxDataBuffer.h"
+#include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonLink.h"
 #include "protocol/cJsonRequests.h"
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -432,6 +435,222 @@ private slots:
         // Nothing more is sent once lost.
         bench.supervisor.slot_TmrGetJsonEvents();
         QCOMPARE(bench.links.sent.size(), lostAtPoll);
+    }
+
+    // On a lossy line the key may stay silent past the missed-poll limit while it still
+    // answers most requests: the serial key is then kept while its queue is losing sends
+    // (earlier losses were followed by replies, and the current run of unanswered sends is
+    // still short), up to MISSED_POLLS_HARD_LIMIT polls without any packet.
+    void serialKeyOnALossyLineIsLostOnlyWhenItStopsAnswering_data()
+    {
+        QTest::addColumn<int>("losingSendsUntilPoll");
+        QTest::addColumn<int>("lostAtPoll");
+        QTest::newRow("a clean line: the key went silent") << 0 << 6;
+        QTest::newRow("a lossy line all along") << 1000 << int(cKeySupervisor::MISSED_POLLS_HARD_LIMIT) + 1;
+        QTest::newRow("a lossy line, then every send unanswered") << 9 << 9;
+    }
+    void serialKeyOnALossyLineIsLostOnlyWhenItStopsAnswering()
+    {
+        QFETCH(int, losingSendsUntilPoll);
+        QFETCH(int, lostAtPoll);
+        cBench bench;
+        int polls = 0;
+        bench.supervisor.SetLosingSendsFunction([&] { return polls < losingSendsUntilPoll; });
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
+        while (lost.isEmpty() && polls < 100) {
+            ++polls;
+            bench.supervisor.slot_TmrGetJsonEvents();
+        }
+        QCOMPARE(polls, lostAtPoll);
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
+    }
+
+    // The queue's side of it: losing sends needs a reply after an earlier loss, and a run
+    // of unanswered sends shorter than LOST_UNANSWERED_SENDS. The Wi-Fi key table drops a
+    // key whose liveness reached 0: a key not asked anything, or silent on a clean line,
+    // loses it in ten seconds as before; a key losing sends keeps its last second until
+    // that ends, or until SILENCE_LIMIT_S seconds passed without any reply.
+    void lossyWifiKeyKeepsItsLastSecondOfLiveness_data()
+    {
+        QTest::addColumn<bool>("lossBefore");
+        QTest::addColumn<int>("timeouts");
+        QTest::addColumn<int>("droppedAfterSeconds");
+        QTest::newRow("not asked anything") << false << 0 << MyQueueTX::LIVENESS_START;
+        QTest::newRow("a clean line, then silent") << false << 3 << MyQueueTX::LIVENESS_START;
+        QTest::newRow("a lossy line") << true << 3 << MyQueueTX::SILENCE_LIMIT_S;
+        QTest::newRow("a lossy line, then every send unanswered")
+            << true << MyQueueTX::LOST_UNANSWERED_SENDS << MyQueueTX::LIVENESS_START;
+    }
+    void lossyWifiKeyKeepsItsLastSecondOfLiveness()
+    {
+        QFETCH(bool, lossBefore);
+        QFETCH(int, timeouts);
+        QFETCH(int, droppedAfterSeconds);
+        MyQueueTX queue("AA");
+        if (lossBefore)
+            queue.iUpdateTimer();   // a send lost, then answered on its re-send
+        queue.Acknowledge();
+        queue.ResetLiveness();
+        QVERIFY(!queue.IsLosingSends());
+        for (int i = 0; i < timeouts; ++i)
+            queue.iUpdateTimer();
+        QCOMPARE(queue.UnansweredSends(), timeouts);
+        QCOMPARE(queue.IsLosingSends(), lossBefore && timeouts < MyQueueTX::LOST_UNANSWERED_SENDS);
+        int seconds = 0;
+        while (queue.Liveness() > 0 && seconds < 100) {
+            ++seconds;
+            queue.slot_iTmrOneSec();
+        }
+        QCOMPARE(seconds, droppedAfterSeconds);
+
+        // A reply restores the liveness and ends the run of unanswered sends.
+        queue.Acknowledge();
+        queue.ResetLiveness();
+        QCOMPARE(queue.UnansweredSends(), 0);
+        QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START);
+        queue.Shutdown();
+    }
+
+    // The key's notifications are acknowledged like replies. One that comes after the
+    // thread has handed out the next packet, but before the link has written it, is no
+    // reply to it: the packet must still wait for its own reply (and time out and be sent
+    // again when that is lost), and a packet already taken for answered when it is written
+    // starts no reply timer, whose time-out would release a later packet's wait.
+    void whatComesBeforeAPacketIsWrittenIsNoReplyToIt()
+    {
+        MyQueueTX queue{QString()};
+        QVector<quint8> written;
+        QObject link;
+        QObject::connect(&queue, &MyQueueTX::resultReady, &link, [&](char* aData) {
+            const std::unique_ptr<cQueueElement> element = MyQueueTX::TakeHandOver(aData);
+            written.append(element->type);
+            queue.StartReplyTimer();
+        }, Qt::QueuedConnection);
+        // Waits for the queue thread without taking any event of this thread.
+        const auto handedOut = [&](quint8 aType) {
+            QElapsedTimer clock;
+            clock.start();
+            while (queue.CurrentType() != aType && clock.elapsed() < 2000)
+                QThread::msleep(1);
+            return queue.CurrentType() == aType;
+        };
+        const auto element = [](quint8 aType) {
+            cQueueElement e;
+            e.linkName = QStringLiteral("USB");
+            e.type = aType;
+            e.attempts = 3;
+            e.noReply = cQueueElement::AWAIT_REPLY;
+            return e;
+        };
+        queue.Enqueue(element(0x30));
+        queue.Enqueue(element(0x31));
+        queue.Enqueue(element(0x32));
+        QTRY_COMPARE(written.size(), 1);
+        QCOMPARE(queue.AwaitedLinkName(), QString("USB"));
+
+        queue.Acknowledge();                      // the reply to 0x30
+        QVERIFY(handedOut(0x31));                 // handed out, the event not yet taken
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(queue.AwaitedLinkName(), QString());      // a notification now acknowledges nothing
+        QTRY_COMPARE(written.size(), 2);
+        QCOMPARE(queue.AwaitedLinkName(), QString("USB"));
+        QVERIFY(queue.IsReplyTimerActive());
+
+        // A stray acknowledgement before 0x32 is written: no reply timer for it.
+        queue.Acknowledge();                      // the reply to 0x31
+        QVERIFY(handedOut(0x32));
+        queue.Acknowledge();
+        QTRY_COMPARE(written.size(), 3);
+        QVERIFY(!queue.IsReplyTimerActive());
+        queue.Shutdown();
+    }
+
+    // A key declared lost ends its connection; the uploads it was given go on when a key
+    // is connected again over the same interface, and are dropped for another interface.
+    void uploadsOfALostKeyGoOnWhenTheKeyIsBack_data()
+    {
+        QTest::addColumn<quint8>("backOn");
+        QTest::addColumn<int>("pendingWrites");
+        QTest::newRow("back on USB") << cGlobalData::INTERFACE_USB << 1;
+        QTest::newRow("a key on Wi-Fi instead") << cGlobalData::INTERFACE_WIFI << 0;
+    }
+    void uploadsOfALostKeyGoOnWhenTheKeyIsBack()
+    {
+        QFETCH(quint8, backOn);
+        QFETCH(int, pendingWrites);
+        QTemporaryDir dir;
+        const QString pcFile = dir.path() + "/UP1";
+        QFile file(pcFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(700, 'u')) == 700);
+        file.close();
+        int writes = 0;
+        cFileExchange exchange(
+            [&](const QByteArray& aPayload) {
+                writes += aPayload.at(128) == 2 ? 1 : 0;   // op FA_WRITE
+                return true;
+            },
+            [](const QString&) {});
+        cBench bench;
+        bench.data.iFileExchange = &exchange;
+        QObject::connect(&bench.supervisor, &cKeySupervisor::connectionStarted, &exchange,
+                         &cFileExchange::BeginConnection);
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        QVERIFY(exchange.PutToKey("dbsett", pcFile, true));
+        QCOMPARE(writes, 1);
+
+        QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
+        while (lost.isEmpty())
+            bench.supervisor.slot_TmrGetJsonEvents();
+        exchange.BeginConnection();   // as the window ends the connection
+
+        bench.Connect(backOn);
+        bench.supervisor.GetKeyParamenters();
+        QCOMPARE(exchange.PendingCount(), pendingWrites);
+        QCOMPARE(writes, 1 + pendingWrites);
+        QCOMPARE(exchange.WrittenDirectories(), pendingWrites ? QStringList{"dbsett"} : QStringList());
+        QCOMPARE(exchange.SuspendedWriteCount(), 0);
+    }
+
+    // While a file transfer runs, its answers show that the key is alive, and a poll would
+    // only wait behind the transfer on the one-packet-at-a-time link: the key in use is
+    // polled on every fourth tick only; the missed polls still count every tick.
+    void pollsOfTheKeyInUseThinOutWhileAFileTransferRuns()
+    {
+        cBench bench;
+        bool transferring = true;
+        bench.supervisor.SetTransferringFunction([&] { return transferring; });
+        bench.supervisor.SetLosingSendsFunction([] { return true; });   // a lossy line: not lost yet
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        bench.links.sent.clear();
+        const int ticks = 2 * cKeySupervisor::POLL_EVERY_TICKS_WHILE_TRANSFERRING;
+        for (int tick = 0; tick < ticks; ++tick)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), 2);
+        QCOMPARE(int(bench.data.iMissedPolls), ticks);
+
+        transferring = false;
+        bench.supervisor.slot_TmrGetJsonEvents();
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(bench.links.sent.size(), 4);
+
+        // On Wi-Fi only the selected key's polls thin out; the others are not in use.
+        bench.links.sent.clear();
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
+        bench.data.iWifiPolling = 1;
+        bench.links.AddKey("AA", false);
+        bench.links.AddKey("BB", true);
+        transferring = true;
+        for (int tick = 0; tick < ticks; ++tick)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QStringList polled;
+        for (const Sent& sent : bench.links.sent)
+            polled << sent.mac;
+        QCOMPARE(polled.count("AA"), ticks);
+        QCOMPARE(polled.count("BB"), 2);
     }
 
     void everySerialPacketResetsTheMissedPolls_data()

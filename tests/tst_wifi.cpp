@@ -227,6 +227,31 @@ private slots:
         QCOMPARE(f.received[2].linkName, b.iMac);
     }
 
+    // A flood of announcements from made-up MACs: the table stops at MAX_KEYS (each key
+    // holds a socket and a thread) and takes a new key again once one is dropped.
+    void aFloodOfKeysStopsAtTheTableLimit()
+    {
+        cWifiFixture f;
+        QSignalSpy interfaceChanged(&f.wifi, &cWifi::interface_changed);
+        const auto mac = [](int i) { return QStringLiteral("F1:00:00:00:%1:%2").arg(i / 256).arg(i % 256); };
+        for (int i = 0; i < cWifi::MAX_KEYS + 5; ++i)
+            f.wifi.RegisterKey(0, 1, mac(i), "flood", "", QHostAddress("127.0.0.2"), 1);
+        QCOMPARE(f.wifi.KeyCount(), cWifi::MAX_KEYS);
+        QCOMPARE(interfaceChanged.count(), cWifi::MAX_KEYS);
+        QCOMPARE(LogCount("ERROR: AddMAC key table full"), 5);
+        QCOMPARE(f.wifi.FindKeyByMAC(mac(cWifi::MAX_KEYS)), -1);
+        QVERIFY(f.wifi.QueueOfKey(mac(cWifi::MAX_KEYS - 1)));
+
+        // A known key announcing again is still renamed.
+        f.wifi.RegisterKey(0, 1, mac(3), "renamed", "", QHostAddress("127.0.0.2"), 1);
+        QCOMPARE(f.wifi.Keys().at(3).KeyName, QString("renamed"));
+
+        f.wifi.DeleteKey(mac(0));
+        f.wifi.RegisterKey(0, 1, mac(cWifi::MAX_KEYS), "late", "", QHostAddress("127.0.0.2"), 1);
+        QCOMPARE(f.wifi.KeyCount(), cWifi::MAX_KEYS);
+        QVERIFY(f.wifi.FindKeyByMAC(mac(cWifi::MAX_KEYS)) >= 0);
+    }
+
     // A request goes out as one datagram from the key's own socket to its LocalPort and
     // starts the reply timer; unanswered it is sent again 2 s later; the key's reply comes
     // back with its MAC text. Secrets never reach the log.

@@ -57,8 +57,8 @@ MainWindow::MainWindow(QWidget* aParent, cGlobalData* aGlobalData)
     iForm.setupUi(this);
     setStyleSheet(QString::fromLatin1(WINDOW_STYLE));
 
-    cConfigFiles::LoadJsonFile(cAppDirectory::SettingsFile(cConfigFiles::VERSIONS_JSON), iGlobalData->versionsJson);
-    cConfigFiles::LoadJsonFile(cAppDirectory::SettingsFile(cConfigFiles::SETTINGS_JSON), iGlobalData->settingsJson);
+    cConfigFiles::LoadJsonFile(cAppDirectory::InstallationSettingsFile(cConfigFiles::VERSIONS_JSON), iGlobalData->versionsJson);
+    cConfigFiles::LoadJsonFile(cAppDirectory::InstallationSettingsFile(cConfigFiles::SETTINGS_JSON), iGlobalData->settingsJson);
 
     iPopupHost = new cPopupHost(this);
     connect(iPopupHost, &cPopupHost::close_application, this, &MainWindow::iBtnClose_Click);

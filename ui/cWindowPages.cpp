@@ -192,12 +192,20 @@ void cWindowPages::BuildTopBar()
     form.loButtons_2->addWidget(iBtnSettings);
     connect(iBtnSettings, &QPushButton::clicked, &iWindow, &MainWindow::iBtnSettings_Click);
 
+    // One height along the bar: the command buttons, the message field and the key
+    // selector line up. "Select" takes its own colours when it is shown.
+    for (QPushButton* button : {iBtnUpgrade, iBtnSelectForReport, iBtnSaveReport, iBtnSettings}) {
+        button->setStyleSheet(cPageStyle::ParameterButton());
+        button->setFixedHeight(TOP_BAR_HEIGHT);
+        button->setMinimumWidth(TOP_BUTTON_MINIMUM_WIDTH);
+    }
+
     // The message field: the access code is typed here before the settings are entered.
     iEdtMessage = new QLineEdit(form.frTop);
     iEdtMessage->setObjectName(QLatin1String(MESSAGE_FIELD_OBJECT));
     iEdtMessage->setPlaceholderText(tr("Type text here"));
     iEdtMessage->setStyleSheet(cPageStyle::TextField());
-    iEdtMessage->setFixedWidth(MESSAGE_FIELD_WIDTH);
+    iEdtMessage->setFixedSize(MESSAGE_FIELD_WIDTH, TOP_BAR_HEIGHT);
     form.loTopMode->addWidget(iEdtMessage);
 }
 
@@ -213,7 +221,7 @@ void cWindowPages::BuildCurrentValues()
     iLblAdcZero->setObjectName(QStringLiteral("lblAdcZero"));
     row->addWidget(iLblAdcZero);
     row->addStretch(1);
-    auto* version = new QLabel(QStringLiteral("Version PC: ") + cGlobalData::ProgramVersionText(), frame);
+    auto* version = new QLabel(tr("Version PC: ") + cGlobalData::ProgramVersionText(), frame);
     version->setObjectName(QStringLiteral("lblVersionPC"));
     row->addWidget(version);
     form.vlPageMenu->addWidget(frame);

@@ -52,6 +52,9 @@ public:
     static constexpr const char* UPGRADE_ICON = ":resource/images/update.png";
     static constexpr const char* MESSAGE_FIELD_OBJECT = "edtMessage";
     static constexpr int MESSAGE_FIELD_WIDTH = 160;
+    // The height of the top bar's controls (the key selector's), and the narrowest command button.
+    static constexpr int TOP_BAR_HEIGHT = 32;
+    static constexpr int TOP_BUTTON_MINIMUM_WIDTH = 110;
 
     // aWindow must outlive this object.
     explicit cWindowPages(MainWindow& aWindow);

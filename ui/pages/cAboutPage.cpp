@@ -48,9 +48,9 @@ QString cAboutPage::AboutText()
 {
     const QLatin1Char lineBreak('\n');
     return tr("Vorta Company") + lineBreak + tr("Development and manufacture") + lineBreak
-        + tr("of electronic devices") + lineBreak + QStringLiteral("Email: ")
-        + QLatin1String(MAKER_EMAIL) + lineBreak + QStringLiteral("Tel: ") + QLatin1String(MAKER_PHONE) + lineBreak
-        + QStringLiteral("Web: ") + QLatin1String(MAKER_WEB);
+        + tr("of electronic devices") + lineBreak + tr("Email: ")
+        + QLatin1String(MAKER_EMAIL) + lineBreak + tr("Tel: ") + QLatin1String(MAKER_PHONE) + lineBreak
+        + tr("Web: ") + QLatin1String(MAKER_WEB);
 }
 
 void cAboutPage::AddServiceFiles(QWidget* aServiceFiles)

@@ -51,7 +51,7 @@ PopupMsg::PopupMsg(QWidget* aParent) : QWidget(aParent, Qt::Window | Qt::Framele
 
     iPicture = new QLabel(this);
     iPicture->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(cAppDirectory::File(QLatin1String(WARNING_PICTURE)));
+    const QPixmap picture(cAppDirectory::InstallationFile(QLatin1String(WARNING_PICTURE)));
     if (!picture.isNull())
         iPicture->setPixmap(picture);
 

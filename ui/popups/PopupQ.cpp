@@ -44,7 +44,7 @@ PopupQ::PopupQ(const QString& aYesText, const QString& aNoText, QWidget* aParent
 
     iPicture = new QLabel(this);
     iPicture->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(cAppDirectory::File(QLatin1String(HELP_PICTURE)));
+    const QPixmap picture(cAppDirectory::InstallationFile(QLatin1String(HELP_PICTURE)));
     if (!picture.isNull())
         iPicture->setPixmap(picture);
 
