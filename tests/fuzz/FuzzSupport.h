@@ -82,6 +82,13 @@ struct cScratch
     }
 };
 
+// One scratch installation for the whole run of a target.
+inline cScratch* SharedScratch()
+{
+    static cScratch scratch;
+    return &scratch;
+}
+
 // Called from LLVMFuzzerInitialize: the application object lives for the whole run.
 inline void InitApplication(int* aArgc, char*** aArgv)
 {

@@ -10,27 +10,17 @@
 
 #include <cstdlib>
 
-namespace {
-
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     cJsonParser::SetWarningHandler([](const QString&) {});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
-    const QString path = Scratch()->download + QStringLiteral("/RWD250_0123_A1.clb");
+    const QString path = FuzzSupport::SharedScratch()->download + QStringLiteral("/RWD250_0123_A1.clb");
     FuzzSupport::WriteFile(path, FuzzSupport::Bytes(aData, aSize));
 
     cCalibrationRecord record;

@@ -17,19 +17,13 @@ namespace {
 
 constexpr int MAX_PACKETS = 200;
 
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
 // A PC file to upload, outside the mirror (it must stay as it is).
 QString UploadFile()
 {
     static const QString path = [] {
-        const QString upload = Scratch()->app + QStringLiteral("/FioTypes");
+        const QString upload = FuzzSupport::SharedScratch()->app + QStringLiteral("/FioTypes");
         FuzzSupport::WriteFile(upload, QByteArray(700, 'u'));
-        Scratch()->outside = Scratch()->PathsOutsideMirror();
+        FuzzSupport::SharedScratch()->outside = FuzzSupport::SharedScratch()->PathsOutsideMirror();
         return upload;
     }();
     return path;
@@ -74,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
                     exchange.TickFileList();
         }
     }
-    Scratch()->CheckNothingOutsideMirror();
-    Scratch()->ClearMirror();
+    FuzzSupport::SharedScratch()->CheckNothingOutsideMirror();
+    FuzzSupport::SharedScratch()->ClearMirror();
     return 0;
 }

@@ -76,18 +76,12 @@ private:
     cGlobalData* iData;
 };
 
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     return 0;
 }
 
@@ -118,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             services.exchange.TickFileList();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    Scratch()->CheckNothingOutsideMirror();
-    Scratch()->ClearMirror();
+    FuzzSupport::SharedScratch()->CheckNothingOutsideMirror();
+    FuzzSupport::SharedScratch()->ClearMirror();
     return 0;
 }

@@ -7,27 +7,17 @@
 
 #include <cstdlib>
 
-namespace {
-
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
     const QByteArray bytes = FuzzSupport::Bytes(aData, aSize);
-    const QString path = Scratch()->download + QStringLiteral("/0001A0A");
+    const QString path = FuzzSupport::SharedScratch()->download + QStringLiteral("/0001A0A");
     FuzzSupport::WriteFile(path, bytes);
 
     cRecordFile fromFile;

@@ -19,12 +19,6 @@
 
 namespace {
 
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
 bool SameSettings(const cStoredSettings& a, const cStoredSettings& b)
 {
     // Bit for bit: a NaN read from the file must come back as the same NaN.
@@ -38,7 +32,7 @@ bool SameSettings(const cStoredSettings& a, const cStoredSettings& b)
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     return 0;
 }
 
@@ -53,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         FuzzSupport::WriteFile(path, content);
         cStoredSettings settings;
         if (cConfigFiles::ReadSettingsIni(path, settings)) {
-            const QString copy = Scratch()->download + QStringLiteral("/settings.ini");
+            const QString copy = FuzzSupport::SharedScratch()->download + QStringLiteral("/settings.ini");
             cStoredSettings again;
             if (!cConfigFiles::WriteSettingsIni(copy, settings) || !cConfigFiles::ReadSettingsIni(copy, again)
                 || !SameSettings(settings, again))

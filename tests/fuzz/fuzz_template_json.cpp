@@ -10,20 +10,10 @@
 
 #include <cstdlib>
 
-namespace {
-
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     cJsonParser::SetWarningHandler([](const QString&) {});
     return 0;
 }
@@ -33,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     if (aSize < 1)
         return 0;
     const eTemplateKind kind = TEMPLATE_KINDS[size_t(aData[0] % 3)];
-    const QString folder = Scratch()->download;
+    const QString folder = FuzzSupport::SharedScratch()->download;
     FuzzSupport::WriteFile(folder + QLatin1Char('/') + cTemplateJson::FileName(kind),
                            FuzzSupport::Bytes(aData + 1, aSize - 1));
 

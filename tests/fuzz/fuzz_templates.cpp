@@ -11,20 +11,10 @@
 
 #include <cstdlib>
 
-namespace {
-
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     return 0;
 }
 
@@ -33,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     if (aSize < 1)
         return 0;
     const int which = aData[0] % 4;
-    const QString folder = Scratch()->download;
+    const QString folder = FuzzSupport::SharedScratch()->download;
     const QString name = which == 3 ? QLatin1String(cModesVisibility::FILE_NAME)
                                     : cTemplateList(TEMPLATE_KINDS[size_t(which)]).FileName();
     FuzzSupport::WriteFile(folder + QLatin1Char('/') + name, FuzzSupport::Bytes(aData + 1, aSize - 1));

@@ -35,12 +35,6 @@ constexpr quint16 KEY_PORT = 32556;
 constexpr int MAX_DATAGRAM = 2048;
 constexpr int MAX_DATAGRAMS = 64;
 
-FuzzSupport::cScratch* Scratch()
-{
-    static FuzzSupport::cScratch scratch;
-    return &scratch;
-}
-
 // The transports live for the whole run; a key's queue is a thread, made once.
 struct cTransports
 {
@@ -83,7 +77,7 @@ cTransports* Transports()
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
     FuzzSupport::InitApplication(aArgc, aArgv);
-    Scratch();
+    FuzzSupport::SharedScratch();
     Transports()->Reset();
     return 0;
 }
@@ -124,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     t->Reset();
     // Hand-overs of the queues and sockets closed by dropped keys.
     QCoreApplication::sendPostedEvents();
-    Scratch()->CheckNothingOutsideMirror();
-    Scratch()->ClearMirror();
+    FuzzSupport::SharedScratch()->CheckNothingOutsideMirror();
+    FuzzSupport::SharedScratch()->ClearMirror();
     return 0;
 }
