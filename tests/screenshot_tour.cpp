@@ -251,6 +251,9 @@ int main(int argc, char* argv[])
     // --- the settings screen, as a master -------------------------------------------------
     pages.MessageField()->setText(QString::fromLatin1(MASTER_CODE));
     QTest::mouseClick(pages.SettingsButton(), Qt::LeftButton);
+    // The code has done its work on entry (the user level is taken then): the pictures
+    // never show it.
+    pages.MessageField()->clear();
     cLeftMenu& menu = *pages.LeftMenu();
     const auto open = [&](int aEntry) {
         QTest::mouseClick(menu.Button(aEntry), Qt::LeftButton);

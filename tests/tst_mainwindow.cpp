@@ -6,12 +6,16 @@
 #include "app/cGlobalData.h"
 #include "link/RxDataBuffer.h"
 #include "link/cUsbLink.h"
+#include "protocol/cKeySupervisor.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindow.h"
+#include "ui/cLeftMenu.h"
 #include "ui/cUiResources.h"
+#include "ui/cWindowPages.h"
 #include "ui/popups/PopupMsg.h"
 #include "ui/popups/cPopupHost.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +24,7 @@
 #include <QMovie>
 #include <QPixmap>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -81,6 +86,26 @@ struct cStart
         cAppDirectory::SetPath(QString());
     }
 };
+
+// The widgets under aRoot that ask for more than half of aLimit (or more than all of it),
+// for the failure message of a window that does not fit: the culprit is among them.
+QString TooLarge(const QWidget* aRoot, const QSize& aLimit)
+{
+    QStringList lines;
+    const QList<QWidget*> widgets = aRoot->findChildren<QWidget*>();
+    for (const QWidget* widget : widgets) {
+        // Content that scrolls asks for no room of its own.
+        if (widget->isWindow() || widget->isHidden() || widget->parentWidget()->objectName() == "qt_scrollarea_viewport")
+            continue;
+        const QSize hint = widget->minimumSizeHint().expandedTo(widget->minimumSize());
+        if (hint.height() > aLimit.height() || hint.width() > aLimit.width() || hint.height() > aLimit.height() / 2)
+            lines << QString("%1 (%2) %3x%4")
+                         .arg(widget->objectName(), widget->metaObject()->className())
+                         .arg(hint.width())
+                         .arg(hint.height());
+    }
+    return lines.join("; ");
+}
 
 } // namespace
 
@@ -390,6 +415,71 @@ private slots:
         QFile file(":resource/fonts/Roboto-Light.ttf");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QRawFont(file.readAll(), 12).styleName(), QString("Light"));
+    }
+
+    // The window keeps its size on every screen: no page asks for more room than the
+    // window has, so nothing is cut off at its bottom or right edge.
+    void everyScreenFitsTheWindow()
+    {
+        // keydesk's own font, which is larger than the platform's.
+        cUiResources::Load();
+        const QFont platformFont = QApplication::font();
+        const int fontId = QFontDatabase::addApplicationFont(":resource/fonts/Roboto-Light.ttf");
+        QVERIFY(fontId >= 0);
+        QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(fontId).first()));
+        const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+
+        cStart start;
+        QVERIFY(start.Prepare());
+        start.Open();
+        QVERIFY(start.WaitInitialised());
+        MainWindow& w = *start.window;
+        cMainForm& form = w.Form();
+        // What a key on Wi-Fi shows: the status icons, its selector, the rotation, a warning
+        // and a status line.
+        form.lblInterfaceIcon->setPixmap(QPixmap(QString::fromLatin1(MainWindow::PICTURE_WIFI)));
+        w.ShowWifiLevel(QString::fromLatin1(cKeySupervisor::ICON_WIFI_LEVEL) + "4.png");
+        w.ShowBatteryLevel(QString::fromLatin1(cKeySupervisor::ICON_BATTERY_LEVEL) + "4.png");
+        w.ShowRotation(QString::fromLatin1(cKeySupervisor::ICON_ROTATION_RIGHT));
+        w.ShowWarningPanel(QString::fromLatin1(cKeySupervisor::ICON_SECOND_TIGHTENING),
+                           "Warning!\nA second tightening of the threaded joint was detected!");
+        w.ShowStatusLine("Got file ../dbsett/060CA00017072514");
+        if (auto* keys = w.findChild<QWidget*>("cmbWiFiKeys"))
+            keys->show();
+        const QSize windowSize(cMainForm::WINDOW_WIDTH, cMainForm::WINDOW_HEIGHT);
+        QCOMPARE(windowSize, QSize(1337, 745));
+        cLeftMenu& menu = *w.Pages()->LeftMenu();
+
+        const auto check = [&](const QString& aScreen) {
+            QApplication::processEvents();
+            const QSize hint = w.minimumSizeHint();
+            if (hint.height() > windowSize.height() || hint.width() > windowSize.width())
+                return aScreen + QString(": minimum %1x%2; too large: ").arg(hint.width()).arg(hint.height()) +
+                       TooLarge(&w, windowSize);
+            if (w.size() != windowSize)
+                return aScreen + QString(": window %1x%2").arg(w.width()).arg(w.height());
+            return QString();
+        };
+
+        for (int screen : {cMainForm::PAGE_MENU, cMainForm::PAGE_MAIN, cMainForm::PAGE_LOGO}) {
+            form.stMainPages->setCurrentIndex(screen);
+            const QString fault = check(form.stMainPages->currentWidget()->objectName());
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+        // The bottom row of the main screen lies inside the window.
+        form.stMainPages->setCurrentIndex(cMainForm::PAGE_MENU);
+        QApplication::processEvents();
+        const QRect rotation(form.lblRotationIcon->mapTo(&w, QPoint(0, 0)), form.lblRotationIcon->size());
+        QVERIFY2(QRect(QPoint(0, 0), windowSize).contains(rotation),
+                 qPrintable(QString("rotation icon ends at x %1, y %2").arg(rotation.right()).arg(rotation.bottom())));
+
+        form.stMainPages->setCurrentIndex(cMainForm::PAGE_SETTINGS);
+        for (int entry = 0; entry < cLeftMenu::ENTRY_COUNT; ++entry) {
+            form.swSettings->setCurrentIndex(entry);
+            menu.Select(entry);
+            const QString fault = check(form.swSettings->currentWidget()->objectName());
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     void closeButtonClosesTheWindowAndEndsTheEventLoop()

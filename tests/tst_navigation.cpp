@@ -295,6 +295,12 @@ private slots:
         cWindowPages& pages = *desk.window->Pages();
         QCOMPARE(desk.window->Form().stMainPages->currentIndex(), int(cMainForm::PAGE_MENU));
         QVERIFY(pages.SettingsButton()->isEnabled());
+        // With a key's status icons in the top bar the main screen still fits the window.
+        QApplication::processEvents();
+        QCOMPARE(desk.window->size(), QSize(1337, 745));
+        QVERIFY2(desk.window->minimumSizeHint().height() <= 745 && desk.window->minimumSizeHint().width() <= 1337,
+                 qPrintable(QString("minimum %1x%2").arg(desk.window->minimumSizeHint().width())
+                                .arg(desk.window->minimumSizeHint().height())));
 
         // The record chooser lists the key's records.
         const QStringList onKey = QDir(root + "/dbsett").entryList(QDir::Files, QDir::Name);

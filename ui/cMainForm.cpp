@@ -44,11 +44,15 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     vlCentral = new QVBoxLayout(centralWidget);
     vlCentral->setObjectName(QStringLiteral("vlCentral"));
+    // Narrow edges: every screen has to fit the window's fixed height.
+    vlCentral->setContentsMargins(LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN);
+    vlCentral->setSpacing(LAYOUT_SPACING);
 
     frTop = new QFrame(centralWidget);
     frTop->setObjectName(QStringLiteral("frTop"));
     hlTop = new QHBoxLayout(frTop);
     hlTop->setObjectName(QStringLiteral("hlTop"));
+    hlTop->setContentsMargins(LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN, LAYOUT_MARGIN);
     loTopHeader = new QHBoxLayout();
     loTopHeader->setObjectName(QStringLiteral("loTopHeader"));
     lblProgressExchange = new QLabel(frTop);
@@ -129,6 +133,8 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     page_menu = AddPage(stMainPages, "page_menu");
     vlPageMenu = new QVBoxLayout(page_menu);
     vlPageMenu->setObjectName(QStringLiteral("vlPageMenu"));
+    vlPageMenu->setContentsMargins(0, 0, 0, 0);
+    vlPageMenu->setSpacing(LAYOUT_SPACING);
     hlMeasureState = new QHBoxLayout();
     hlMeasureState->setObjectName(QStringLiteral("hlMeasureState"));
     lblRotationIcon = AddIcon(hlMeasureState, page_menu, "lblRotationIcon");
@@ -137,6 +143,8 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     frMessage->setStyleSheet(QString::fromLatin1(MESSAGE_STYLE));
     hlMessage = new QHBoxLayout(frMessage);
     hlMessage->setObjectName(QStringLiteral("hlMessage"));
+    // As tall as the rotation icon beside it: a warning never makes the screen taller.
+    hlMessage->setContentsMargins(LAYOUT_MARGIN, 0, LAYOUT_MARGIN, 0);
     lblMessageIcon = AddIcon(hlMessage, frMessage, "lblMessageIcon");
     lblMessageText = AddIcon(hlMessage, frMessage, "lblMessageText");
     hlMessage->addStretch(1);

@@ -18,6 +18,8 @@ class cMainForm
 public:
     static constexpr int WINDOW_WIDTH = 1337;
     static constexpr int WINDOW_HEIGHT = 745;
+    static constexpr int LAYOUT_MARGIN = 4;    // the edges of the window's own layouts
+    static constexpr int LAYOUT_SPACING = 2;   // between the rows of the main screen
     static constexpr const char* PROGRESS_EXCHANGE_ANIMATION = ":resource/images/wait.gif";
     static constexpr int PROGRESS_EXCHANGE_SIZE = 32;   // the movie is scaled to this square
 

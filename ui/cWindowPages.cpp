@@ -217,6 +217,8 @@ void cWindowPages::BuildCurrentValues()
     frame->setObjectName(QLatin1String(CURRENT_VALUES_OBJECT));
     frame->setStyleSheet(cPageStyle::Frame(cPageStyle::FRAME_GREY_240));
     auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(2 * cMainForm::LAYOUT_MARGIN, cMainForm::LAYOUT_MARGIN, 2 * cMainForm::LAYOUT_MARGIN,
+                            cMainForm::LAYOUT_MARGIN);
     iLblAdcZero = new QLabel(frame);
     iLblAdcZero->setObjectName(QStringLiteral("lblAdcZero"));
     row->addWidget(iLblAdcZero);

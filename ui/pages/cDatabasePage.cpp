@@ -6,6 +6,7 @@
 #include "ui/widgets/cParameter.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,7 +32,8 @@ cDatabasePage::cDatabasePage(const Services& aServices, QWidget* aParent)
 {
     Q_ASSERT(iServices.iJobs && iServices.iPopups);
     setObjectName(QStringLiteral("cDatabasePage"));
-    auto* layout = new QVBoxLayout(this);
+    // Two columns of groups: the four of them one under the other would not fit the window.
+    auto* layout = new QGridLayout(this);
 
     QFrame* records = AddGroup("frDatabaseR", tr("Records"));
     AddButton(records, eAction::SaveRecords, tr("Save records to a folder on PC"), cPageStyle::ConfirmButton());
@@ -53,9 +55,14 @@ cDatabasePage::cDatabasePage(const Services& aServices, QWidget* aParent)
     AddButton(erase, eAction::EraseMeasures, tr("Clear measurements in records"), cPageStyle::DestructiveButton());
     AddButton(erase, eAction::EraseMemory, tr("Erase records from key"), cPageStyle::DestructiveButton());
 
+    // A group beside a taller one keeps its title and buttons at the top.
     for (QFrame* group : {records, templates, log, erase})
-        layout->addWidget(group);
-    layout->addStretch(1);
+        static_cast<QVBoxLayout*>(group->layout())->addStretch(1);
+    layout->addWidget(records, 0, 0);
+    layout->addWidget(templates, 0, 1);
+    layout->addWidget(log, 1, 0);
+    layout->addWidget(erase, 1, 1);
+    layout->setRowStretch(2, 1);
 
     for (auto it = iButtons.cbegin(); it != iButtons.cend(); ++it) {
         if (it.key() == eAction::EraseMemory)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -144,9 +145,20 @@ QWidget* cResultsPage::BuildMemoryPanel()
     panel->setFixedWidth(MEMORY_PANEL_WIDTH);
     auto* layout = new QVBoxLayout(panel);
 
-    iSummaryLayout = new QFormLayout();
-    auto addRow = [this, panel](const QString& aCaption, const char* aObjectName) {
-        auto* value = new QLabel(panel);
+    // The summary scrolls inside the panel, so that a long one never makes the page taller
+    // than the window.
+    auto* summaryArea = new QScrollArea(panel);
+    summaryArea->setObjectName(QStringLiteral("saSummary"));
+    summaryArea->setWidgetResizable(true);
+    summaryArea->setFrameShape(QFrame::NoFrame);
+    summaryArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summaryArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget {background: transparent;}"));
+    auto* summary = new QWidget(summaryArea);
+    summary->setObjectName(QStringLiteral("wgtSummary"));
+    iSummaryLayout = new QFormLayout(summary);
+    iSummaryLayout->setContentsMargins(0, 0, 0, 0);
+    auto addRow = [this, summary](const QString& aCaption, const char* aObjectName) {
+        auto* value = new QLabel(summary);
         value->setObjectName(QLatin1String(aObjectName));
         value->setWordWrap(true);
         iSummaryLayout->addRow(aCaption, value);
@@ -157,16 +169,16 @@ QWidget* cResultsPage::BuildMemoryPanel()
     addRow(tr("Operation number"), SUMMARY_OPERATION);
     addRow(tr("Algorithm"), SUMMARY_ALGORITHM);
     for (std::size_t i = 0; i < iParameterValues.size(); ++i) {
-        iParameterCaptions[i] = new QLabel(panel);
-        iParameterValues[i] = new QLabel(panel);
+        iParameterCaptions[i] = new QLabel(summary);
+        iParameterValues[i] = new QLabel(summary);
         iParameterValues[i]->setObjectName(QStringLiteral("lblSummaryParameter%1").arg(i));
         iSummaryLayout->addRow(iParameterCaptions[i], iParameterValues[i]);
     }
     addRow(tr("Wheel"), SUMMARY_WHEEL);
     addRow(tr("Assembly unit"), SUMMARY_ASSEMBLY);
     addRow(tr("Operator"), SUMMARY_OPERATOR);
-    layout->addLayout(iSummaryLayout);
-    layout->addStretch(1);
+    summaryArea->setWidget(summary);
+    layout->addWidget(summaryArea, 1);
 
     iEdtController = new QLineEdit(panel);
     iEdtController->setObjectName(QStringLiteral("edtController"));

@@ -34,6 +34,8 @@ cRecord::cRecord()
         auto* inner = new QWidget();
         auto* grid = new QGridLayout(inner);
         grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(GridSpacing);
         data.iButtons.reserve(ButtonCount(level));
         for (int i = 0; i < ButtonCount(level); ++i) {
             auto* button = new cButtonLevel(level, inner);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/cButtonLevel.h"
 #include "ui/widgets/cRecordItem.h"
 
 #include <QGridLayout>
@@ -25,8 +26,11 @@ public:
     static constexpr int LevelCount = 4;
     static constexpr int ScrollStep = 10;              // one press of a scroll button
     static constexpr int AreaMinimumWidth = 1250;
-    static constexpr int AreaMinimumHeight = 560;
     static constexpr int Rows = 3;
+    static constexpr int GridSpacing = 4;           // between the buttons of a level
+    static constexpr int ScrollBarHeight = 44;      // ScrollBarStyle(): 40 px and its borders
+    // Three rows of buttons over the scroll bar: the level scrolls sideways, never grows.
+    static constexpr int AreaMinimumHeight = Rows * cButtonLevel::Height + (Rows - 1) * GridSpacing + ScrollBarHeight + 2;
     static int ButtonCount(int aLevel);            // 10, 50, 1000, 100
     static QString ScrollBarStyle();
 
