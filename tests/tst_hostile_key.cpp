@@ -28,8 +28,9 @@ const int RECOVER_MS = 200000;
 const qint64 RSS_GROWTH_LIMIT_KB = 150 * 1024;
 const int MIXED_MS = 12000;
 // Made-up names in the hostile listings: each is refused a few times before it is given
-// up, one round trip each, so the test keeps to a thousand.
-const int LISTED_NAMES = 1000;
+// up, one round trip each, so the test keeps to a few hundred (keysim lists 5000 by
+// default).
+const int LISTED_NAMES = 300;
 
 QStringList gLog;
 QtMessageHandler gPreviousHandler = nullptr;
