@@ -9,6 +9,7 @@
 #include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationFile.h"
 #include "tests/WindowOnKeysim.h"
+#include "tests/support/WarningBoxes.h"
 #include "ui/pages/cCalibrationPage.h"
 #include "ui/pages/cDatabasePage.h"
 #include "ui/pages/cFileChooser.h"
@@ -80,22 +81,6 @@ public:
 public slots:
     void Open(const QUrl& aUrl) { opened.append(aUrl); }
 };
-
-QList<QMessageBox*> WarningBoxes()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes << box;
-    return boxes;
-}
-
-void CloseWarningBoxes()
-{
-    for (QMessageBox* box : WarningBoxes())
-        box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The keypad as the user presses it: the parameter's button, the clean key, the
 // digits, OK.

@@ -11,6 +11,7 @@
 #include "records/RecordHeader.h"
 #include "records/cRecordFile.h"
 #include "tests/FileExchangeFixture.h"
+#include "tests/support/WarningBoxes.h"
 #include "ui/MainWindow.h"
 #include "ui/cLeftMenu.h"
 #include "ui/cWindowPages.h"
@@ -91,22 +92,6 @@ struct cWindow
     cGlobalData data;
     std::unique_ptr<MainWindow> window;
 };
-
-QList<QMessageBox*> WarningBoxes()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes << box;
-    return boxes;
-}
-
-void CloseWarningBoxes()
-{
-    for (QMessageBox* box : WarningBoxes())
-        box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QString MenuState(int aEntry)
 {
