@@ -17,6 +17,12 @@ cFaultInjector::cFaultInjector(double aDropShare, double aCorruptShare, quint64 
 {
 }
 
+void cFaultInjector::SetShares(double aDropShare, double aCorruptShare)
+{
+    iDropShare = aDropShare;
+    iCorruptShare = aCorruptShare;
+}
+
 bool cFaultInjector::DropFrame(Direction aDirection)
 {
     if (iDropShare <= 0.0)

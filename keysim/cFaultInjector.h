@@ -19,6 +19,9 @@ public:
     // Damages each byte with the corrupt share (XOR with a non-zero value); returns how many.
     int Corrupt(Direction aDirection, QByteArray& aBytes);
 
+    // New shares from now on (the generators go on where they are).
+    void SetShares(double aDropShare, double aCorruptShare);
+
     double DropShare() const { return iDropShare; }
     double CorruptShare() const { return iCorruptShare; }
 

@@ -212,6 +212,8 @@ bool cKeysimApp::Execute(const QString& aLine)
         Reboot(words.size() == 2);
         return true;
     }
+    if (command == QLatin1String("line") && words.size() == 3)
+        return SetLineFaults(words.mid(1));
     if (command == QLatin1String("hostile") && words.size() == 2)
         return Hostile(words[1]);
     if (command == QLatin1String("hostile") && words.size() == 3 && words[1] == QLatin1String("listing")) {
@@ -227,6 +229,19 @@ bool cKeysimApp::Execute(const QString& aLine)
         return true;
     }
     return false;
+}
+
+bool cKeysimApp::SetLineFaults(const QStringList& aWords)
+{
+    bool dropOk = false;
+    bool corruptOk = false;
+    const double drop = aWords[0].toDouble(&dropOk);
+    const double corrupt = aWords[1].toDouble(&corruptOk);
+    if (!dropOk || !corruptOk || !(drop >= 0.0 && drop <= 1.0) || !(corrupt >= 0.0 && corrupt <= 1.0))
+        return false;
+    iFaults->SetShares(drop, corrupt);
+    iWifiFaults->SetShares(drop, corrupt);
+    return true;
 }
 
 bool cKeysimApp::SetStatus(const QStringList& aWords)

@@ -77,6 +77,7 @@ private:
     bool SetStatus(const QStringList& aWords);
     bool Tighten(const QStringList& aWords);
     bool Hostile(const QString& aWord);
+    bool SetLineFaults(const QStringList& aWords);
 
     cKeysimOptions iOptions;
     std::unique_ptr<cFaultInjector> iFaults;        // the serial line

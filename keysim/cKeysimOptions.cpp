@@ -287,6 +287,8 @@ QString cKeysimOptions::HelpText()
         "                        next load of a cycle up to the nominal moment both ways) or leave it\n"
         "  calibration           print the calibration record\n"
         "  reboot [reset]        reboot as FE_Reboot_Write does (reset: settings back to their defaults)\n"
+        "  line DROP CORRUPT     from now on lose DROP (0..1) of the frames and damage CORRUPT (0..1) of\n"
+        "                        the bytes, in both directions (as --drop and --corrupt)\n"
         "  hostile KIND          one hostile burst: names (\"..\", absolute paths, backslashes), listing\n"
         "                        (the next listing of dbsett holds thousands of names; listing N: N names\n"
         "                        from now on, 5000 at first), seeks (the next read answers carry\n"

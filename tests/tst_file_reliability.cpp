@@ -8,11 +8,14 @@
 // block (and each JSON request) costs 0.36 / 0.64 * 2 s = 1.1 s of time-outs on average,
 // however fast the line is. The fetch of a connection (the templates alone are some 45
 // blocks) and the upload (ten files written, then the record folder fetched back) are
-// therefore separate cases, each with its own limit, on keys of a few records.
+// therefore separate cases, each with its own limit, on keys of a few records. The upload
+// case connects on a clean line and turns the faults on (keysim's "line" command) once the
+// mirror is complete, so that its time goes into the upload.
 //
+// The two test functions run as two tests side by side (tests/CMakeLists.txt). Each line's
+// window listens on a loopback address of its own (settings.ini), and each function's
+// Wi-Fi key has one of its own: no other window or keysim on the machine meets these.
 // KEYDESK_RELIABILITY_SEED shifts keysim's seeds, so that repeated runs meet other losses.
-// Each line's window listens on a loopback address of its own (settings.ini), and the
-// Wi-Fi key announces itself there: no other window or keysim on the machine meets these.
 
 #include "app/cConfigFiles.h"
 #include "app/cStoredSettings.h"
@@ -34,11 +37,12 @@ const int RECORDS_FOR_UPLOAD = 2;
 // Each case, from keysim's start to the last comparison (the fetch case), or from the
 // first upload to the last comparison (the upload case). Measured on a loaded 2-core
 // machine at a fifth of the packets lost: fetch 90-160 s (about 115 s typical), upload
-// 55-100 s.
+// 35-100 s.
 const int CASE_LIMIT_MS = 180000;
-// A test function may take longer than QtTest's default of five minutes: the upload case
-// first waits for the fetch of its connection.
-const char* const FUNCTION_TIMEOUT_MS = "480000";
+// The clean connection before an upload.
+const int CLEAN_FETCH_LIMIT_MS = 60000;
+// QtTest's watchdog spans all the rows of a function: three cases at their limits and more.
+const char* const FUNCTION_TIMEOUT_MS = "720000";
 
 // Sizes around the block boundaries: empty, one byte, a block less one, exactly one
 // block (its last part carries no data), one byte more, two blocks and around them.
@@ -46,30 +50,35 @@ const int UPLOAD_SIZES[] = {0, 1, 100, 511, 512, 513, 1023, 1024, 1025, 1600};
 
 void QuietLog(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-QStringList Faults(const QString& aOption, const QString& aShare, int aSeed)
-{
-    const int shift = qEnvironmentVariableIntValue("KEYDESK_RELIABILITY_SEED");
-    return {aOption, aShare, QStringLiteral("--seed"), QString::number(aSeed + shift)};
-}
-
 // The bad lines every case runs on, each with a PC address of its own (a loopback address
-// that no other window or keysim on the machine uses), so that they can run side by side.
-void AddBadLines()
+// that no other window or keysim on the machine uses). aFirstAddress is that of the first
+// line; the others follow it.
+void AddBadLines(int aFirstAddress)
 {
     QTest::addColumn<bool>("serial");
-    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<double>("drop");
+    QTest::addColumn<double>("corrupt");
+    QTest::addColumn<int>("seed");
     QTest::addColumn<QString>("pcAddress");
-    QTest::newRow("20% of packets lost, pseudo-terminal") << true << Faults("--drop", "0.2", 11) << "127.0.0.51";
-    QTest::newRow("20% of packets lost, UDP") << false << Faults("--drop", "0.2", 12) << "127.0.0.52";
+    const auto address = [&](int aLine) { return QStringLiteral("127.0.0.%1").arg(aFirstAddress + aLine); };
+    const int shift = qEnvironmentVariableIntValue("KEYDESK_RELIABILITY_SEED");
+    QTest::newRow("20% of packets lost, pseudo-terminal") << true << 0.2 << 0.0 << 11 + shift << address(0);
+    QTest::newRow("20% of packets lost, UDP") << false << 0.2 << 0.0 << 12 + shift << address(1);
     // Two damaged bytes in ten thousand: a full reply frame (about 660 bytes) is damaged
     // about one time in eight, a short request rarely.
-    QTest::newRow("0.02% of serial bytes damaged") << true << Faults("--corrupt", "0.0002", 13) << "127.0.0.53";
+    QTest::newRow("0.02% of serial bytes damaged") << true << 0.0 << 0.0002 << 13 + shift << address(2);
+}
+
+QStringList LineOptions(double aDrop, double aCorrupt)
+{
+    return {QStringLiteral("--drop"), QString::number(aDrop), QStringLiteral("--corrupt"), QString::number(aCorrupt)};
 }
 
 // keysim on a bad line and the window connected to it.
 struct cBadLine
 {
-    bool Start(bool aSerial, const QStringList& aFaults, const QString& aPcAddress, int aRecords)
+    bool Start(bool aSerial, const QStringList& aFaults, const QString& aPcAddress, const QString& aKeyAddress,
+               int aRecords)
     {
         root = keyDir.path() + "/key";
         QStringList options = aFaults;
@@ -81,7 +90,7 @@ struct cBadLine
         // The key too has an address of its own: another test's keysim may hold the usual one.
         const int address = arguments.indexOf(QStringLiteral("--address"));
         if (address >= 0)
-            arguments[address + 1] = QStringLiteral("127.0.0.41");
+            arguments[address + 1] = aKeyAddress;
         if (!sim.Launch(arguments + options))
             return false;
         desk = std::make_unique<cDesk>(aSerial ? SerialLink(keyDir.path()) : QString());
@@ -163,32 +172,38 @@ private slots:
         cAppDirectory::SetPath(QString());
     }
 
-    void fetchOfAConnectionSurvivesABadLine_data() { AddBadLines(); }
+    void fetchOfAConnectionSurvivesABadLine_data() { AddBadLines(51); }
     void fetchOfAConnectionSurvivesABadLine()
     {
         QFETCH(bool, serial);
-        QFETCH(QStringList, faults);
+        QFETCH(double, drop);
+        QFETCH(double, corrupt);
+        QFETCH(int, seed);
         QFETCH(QString, pcAddress);
         QElapsedTimer clock;
         clock.start();
         cBadLine line;
-        QVERIFY(line.Start(serial, faults, pcAddress, RECORDS_FOR_FETCH));
+        const QStringList faults = LineOptions(drop, corrupt) + QStringList{"--seed", QString::number(seed)};
+        QVERIFY(line.Start(serial, faults, pcAddress, "127.0.0.41", RECORDS_FOR_FETCH));
         QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
                                   CASE_LIMIT_MS);
         QCOMPARE(Files(line.root + "/" + RECORDS).size(), RECORDS_FOR_FETCH);
         Report("fetch", clock.elapsed());
     }
 
-    void uploadSurvivesABadLine_data() { AddBadLines(); }
+    void uploadSurvivesABadLine_data() { AddBadLines(54); }
     void uploadSurvivesABadLine()
     {
         QFETCH(bool, serial);
-        QFETCH(QStringList, faults);
+        QFETCH(double, drop);
+        QFETCH(double, corrupt);
+        QFETCH(int, seed);
         QFETCH(QString, pcAddress);
         cBadLine line;
-        QVERIFY(line.Start(serial, faults, pcAddress, RECORDS_FOR_UPLOAD));
+        QVERIFY(line.Start(serial, {"--seed", QString::number(seed)}, pcAddress, "127.0.0.42", RECORDS_FOR_UPLOAD));
         QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
-                                  CASE_LIMIT_MS);
+                                  CLEAN_FETCH_LIMIT_MS);
+        QVERIFY(line.sim.Command(QStringLiteral("line %1 %2").arg(drop).arg(corrupt)) && line.sim.Sync());
 
         // Ten PC files into the record folder; the folder is fetched back once they are written.
         QElapsedTimer clock;

@@ -308,6 +308,25 @@ private slots:
         QVERIFY(patterns[0].contains('0') && patterns[0].contains('1'));
     }
 
+    // "line" changes the faults of a running key; a share outside 0..1 changes nothing.
+    void lineFaultsChangeOnCommand()
+    {
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start({}).isEmpty());
+        cTtyClient client;
+        QVERIFY(client.Open(keysim.TtyPath()));
+        const auto command = [&](const QString& aLine) { return keysim.Command(aLine) && keysim.Sync(); };
+        const QString all(REQUESTS, QLatin1Char('1'));
+        const QString none(REQUESTS, QLatin1Char('0'));
+        QCOMPARE(Answered(client), all);
+        QVERIFY(command(QStringLiteral("line 1 0")));
+        QCOMPARE(Answered(client), none);
+        QVERIFY(command(QStringLiteral("line 0 1.5")));   // refused: still every frame lost
+        QCOMPARE(Answered(client), none);
+        QVERIFY(command(QStringLiteral("line 0 0")));
+        QCOMPARE(Answered(client), all);
+    }
+
     // A link left behind by a killed run is replaced; stopping removes the link.
     void stoppingRemovesTheLink_data()
     {

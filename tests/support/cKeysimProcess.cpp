@@ -64,6 +64,11 @@ bool cKeysimProcess::Command(const QString& aLine)
     return iProcess.write(line) == line.size() && iProcess.waitForBytesWritten(5000);
 }
 
+bool cKeysimProcess::Sync(int aTimeoutMs)
+{
+    return Command(QStringLiteral("calibration")) && WaitForLine(QStringLiteral("keysim: calibration "), aTimeoutMs);
+}
+
 bool cKeysimProcess::Signal(int aSignal)
 {
     const qint64 pid = iProcess.processId();

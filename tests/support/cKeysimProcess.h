@@ -42,6 +42,9 @@ public:
     // Control commands on keysim's standard input.
     bool Command(const QString& aLine);
     bool Unplug(double aSeconds) { return Command(QStringLiteral("unplug %1").arg(aSeconds)); }
+    // Waits until keysim has carried out every command sent before (it runs them in order
+    // and answers "calibration" with a line); false on time-out.
+    bool Sync(int aTimeoutMs = 5000);
     // Sends a signal (SIGUSR1: unplug; SIGTERM: quit).
     bool Signal(int aSignal);
 
