@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QMetaMethod>
-#include <QMutexLocker>
 
 #include <unordered_map>
 
@@ -25,7 +24,7 @@ struct HandOverCopy
 
 struct HandOverRegistry
 {
-    QMutex mutex;
+    std::mutex mutex;
     std::unordered_map<const char*, HandOverCopy> copies;
 };
 
@@ -60,16 +59,16 @@ MyQueueTX::~MyQueueTX()
 void MyQueueTX::Enqueue(const cQueueElement& aElement)
 {
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         iElements.append(aElement);
     }
-    iItemsSemaphore.release();
+    iItemsSemaphore.Release();
 }
 
 void MyQueueTX::Acknowledge()
 {
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         iAnsweredSerial = iAwaitedSerial;
         iCurrentType = 0;
         iAwaitedLinkName.clear();
@@ -78,26 +77,26 @@ void MyQueueTX::Acknowledge()
         iLastRecovery.start();
     iUnansweredSends = 0;
     iReplyTimer.stop();
-    iSendSemaphore.release();
+    iSendSemaphore.Release();
 }
 
 void MyQueueTX::Clear()
 {
     iReplyTimer.stop();
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         iTickCounter = 0;
         iElements.clear();
     }
-    iItemsSemaphore.release();
-    iSendSemaphore.release();
+    iItemsSemaphore.Release();
+    iSendSemaphore.Release();
 }
 
 void MyQueueTX::Stop()
 {
     iStopFlag = true;
-    iItemsSemaphore.release();
-    iSendSemaphore.release();
+    iItemsSemaphore.Release();
+    iSendSemaphore.Release();
 }
 
 void MyQueueTX::Shutdown()
@@ -110,13 +109,13 @@ void MyQueueTX::Shutdown()
     quit();
     requestInterruption();
     while (!wait(SHUTDOWN_POLL_MS)) {
-        iItemsSemaphore.release();
-        iSendSemaphore.release();
+        iItemsSemaphore.Release();
+        iSendSemaphore.Release();
     }
     iReplyTimer.stop();
     iTmrOneSec.stop();
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         iElements.clear();
         iCurrentType = 0;
         iCurrentNoReply = 0;
@@ -126,7 +125,7 @@ void MyQueueTX::Shutdown()
         iTickCounter = 0;
     }
     HandOverRegistry& registry = Registry();
-    QMutexLocker locker(&registry.mutex);
+    std::lock_guard<std::mutex> locker(registry.mutex);
     for (auto it = registry.copies.begin(); it != registry.copies.end();) {
         if (it->second.queue == this)
             it = registry.copies.erase(it);
@@ -137,7 +136,7 @@ void MyQueueTX::Shutdown()
 
 int MyQueueTX::Count() const
 {
-    QMutexLocker locker(&iLock);
+    std::lock_guard<std::mutex> locker(iLock);
     return iElements.size();
 }
 
@@ -163,19 +162,19 @@ QString MyQueueTX::Name() const { return iName; }
 
 quint32 MyQueueTX::CurrentNoReply() const
 {
-    QMutexLocker locker(&iLock);
+    std::lock_guard<std::mutex> locker(iLock);
     return iCurrentNoReply;
 }
 
 quint8 MyQueueTX::CurrentType() const
 {
-    QMutexLocker locker(&iLock);
+    std::lock_guard<std::mutex> locker(iLock);
     return iCurrentType;
 }
 
 QString MyQueueTX::AwaitedLinkName() const
 {
-    QMutexLocker locker(&iLock);
+    std::lock_guard<std::mutex> locker(iLock);
     // Handed out but not written yet: nothing on the wire can have been answered.
     return iAwaitedSerial == iWrittenSerial ? iAwaitedLinkName : QString();
 }
@@ -187,7 +186,7 @@ void MyQueueTX::StartReplyTimer()
     // The packet just written was already taken for answered (or the thread has handed out
     // another one since): a time-out would release a wait that is not its own.
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         if (iWrittenSerial != 0 && iWrittenSerial == iAnsweredSerial)
             return;
     }
@@ -197,7 +196,7 @@ void MyQueueTX::StartReplyTimer()
 std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
 {
     HandOverRegistry& registry = Registry();
-    QMutexLocker locker(&registry.mutex);
+    std::lock_guard<std::mutex> locker(registry.mutex);
     const auto it = registry.copies.find(aData);
     if (it == registry.copies.end())
         return nullptr;
@@ -216,7 +215,7 @@ void MyQueueTX::iUpdateTimer()
     QString awaited;
     bool givenUp = false;
     {
-        QMutexLocker locker(&iLock);
+        std::lock_guard<std::mutex> locker(iLock);
         timeouts = ++iTimeoutCount;
         type = iCurrentType;
         awaited = iAwaitedLinkName;
@@ -230,7 +229,7 @@ void MyQueueTX::iUpdateTimer()
     qDebug().noquote() << " *** Error: Queue timer" << timeouts << "CMD:" << int(type) << "MAC" << awaited;
     if (givenUp)
         qDebug().noquote() << " *** Bad Error: Queue timer" << "CMD:" << int(type) << "MAC" << awaited;
-    iSendSemaphore.release();
+    iSendSemaphore.Release();
 }
 
 void MyQueueTX::slot_iTmrOneSec()
@@ -242,7 +241,7 @@ void MyQueueTX::slot_iTmrOneSec()
     const bool gone = !IsLosingSends() || iSilentSeconds >= SILENCE_LIMIT_S;
     if (iLiveness > 1 || (iLiveness == 1 && gone))
         --iLiveness;
-    QMutexLocker locker(&iLock);
+    std::lock_guard<std::mutex> locker(iLock);
     if (iTickCounter >= TICKS_BEFORE_READY)
         iReady = true;
     else
@@ -264,7 +263,7 @@ void MyQueueTX::HandOver(const cQueueElement& aElement, quint32 aSerial)
     char* data = AsData(copy.get());
     {
         HandOverRegistry& registry = Registry();
-        QMutexLocker locker(&registry.mutex);
+        std::lock_guard<std::mutex> locker(registry.mutex);
         registry.copies.emplace(data, HandOverCopy{this, std::move(copy), aSerial});
     }
     emit resultReady(data);
@@ -273,7 +272,7 @@ void MyQueueTX::HandOver(const cQueueElement& aElement, quint32 aSerial)
 void MyQueueTX::WaitForSend()
 {
     if (!Stopping())
-        iSendSemaphore.acquire();
+        iSendSemaphore.Acquire();
 }
 
 void MyQueueTX::run()
@@ -281,10 +280,10 @@ void MyQueueTX::run()
     while (!Stopping()) {
         cQueueElement element;
         {
-            QMutexLocker locker(&iLock);
+            std::unique_lock<std::mutex> locker(iLock);
             if (iElements.isEmpty()) {
                 locker.unlock();
-                iItemsSemaphore.acquire();
+                iItemsSemaphore.Acquire();
                 continue;
             }
             element = iElements.takeFirst();
@@ -294,7 +293,7 @@ void MyQueueTX::run()
 
         if (element.noReply == cQueueElement::NO_REPLY) {
             {
-                QMutexLocker locker(&iLock);
+                std::lock_guard<std::mutex> locker(iLock);
                 iCurrentNoReply = element.noReply;
                 iTimeoutCount = 0;
             }
@@ -305,7 +304,7 @@ void MyQueueTX::run()
         {
             // The time-out count is reset before the hand-over, so that a time-out of
             // this very packet can never be wiped out by a late reset.
-            QMutexLocker locker(&iLock);
+            std::lock_guard<std::mutex> locker(iLock);
             iCurrentType = element.type;
             iAwaitedLinkName = element.linkName;
             iAttempts = element.attempts;
@@ -318,7 +317,7 @@ void MyQueueTX::run()
 
         quint8 attempts;
         {
-            QMutexLocker locker(&iLock);
+            std::lock_guard<std::mutex> locker(iLock);
             attempts = iAttempts;
         }
         if (attempts < 2)
@@ -330,7 +329,7 @@ void MyQueueTX::run()
         for (quint32 i = 1; !Stopping(); ++i) {
             quint32 timeouts;
             {
-                QMutexLocker locker(&iLock);
+                std::lock_guard<std::mutex> locker(iLock);
                 attempts = iAttempts;
                 timeouts = iTimeoutCount;
             }
@@ -339,7 +338,7 @@ void MyQueueTX::run()
             if (timeouts != i)
                 continue;
             {
-                QMutexLocker locker(&iLock);
+                std::lock_guard<std::mutex> locker(iLock);
                 iCurrentType = element.type;
                 iAwaitedLinkName = element.linkName;
                 iCurrentNoReply = element.noReply;
@@ -351,4 +350,8 @@ void MyQueueTX::run()
                 break;
         }
     }
+    // The thread's last step: Shutdown takes the lock once wait() has returned, so that
+    // everything the thread did is ordered before what follows, also for ThreadSanitizer
+    // (QThread::wait synchronises inside Qt, where it cannot see).
+    std::lock_guard<std::mutex> locker(iLock);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "link/cQueueElement.h"
+#include "link/cSemaphore.h"
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QMutex>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // The transmit queue of one link: a thread that hands packets to the link one at a
 // time, waits for the reply of each before the next, and resends after a 2-second reply
@@ -21,7 +21,9 @@
 // Threads: only run() executes on the queue thread. Every other member (Enqueue,
 // Acknowledge, Clear, Stop, the timer slots, Shutdown) is called on the GUI thread,
 // which owns this object and its timers. The list and the current-packet fields are
-// shared under iLock; the two semaphores carry the hand-over between the threads.
+// shared under iLock; the two semaphores carry the hand-over between the threads. The
+// lock and the semaphores are the standard library's, so that ThreadSanitizer sees
+// the order they make.
 //
 // Hand-over: resultReady(char*) carries a pointer to a heap copy of the element made
 // for that one hand-over. Connect it queued. The receiving slot takes the copy with
@@ -107,8 +109,8 @@ private:
     void HandOver(const cQueueElement& aElement, quint32 aSerial);
     void WaitForSend();
 
-    QSemaphore iSendSemaphore{0};
-    QSemaphore iItemsSemaphore{0};
+    cSemaphore iSendSemaphore;
+    cSemaphore iItemsSemaphore;
     int iLiveness = LIVENESS_START;
     QTimer iTmrOneSec;
     std::atomic<bool> iStopFlag{false};
@@ -120,7 +122,7 @@ private:
     const QString iName;
     quint8 iTickCounter = 0;
     QList<cQueueElement> iElements;
-    mutable QMutex iLock;
+    mutable std::mutex iLock;
     quint32 iTimeoutCount = 0;
     quint8 iAttempts = 0;
     bool iShutDown = false;
