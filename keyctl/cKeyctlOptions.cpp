@@ -208,6 +208,7 @@ QString cKeyctlOptions::Help(const QString& aCommand)
                   "  backup DIR, restore DIR     records and templates to and from DIR\n"
                   "  templates export|import DIR the JSON template files\n"
                   "  calibration save|load FILE  the key's calibration\n"
+                  "  firmware keygen|sign|verify signed firmware images (no key needed)\n"
                   "keyctl COMMAND --help tells more.\n");
     }
     return text + QLatin1Char('\n') + QLatin1String(CONNECTION_HELP) + QLatin1String(EXIT_HELP);

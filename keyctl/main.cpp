@@ -2,6 +2,7 @@
 // calibration) from a shell or a scheduler.
 
 #include "keyctl/cKeyctlCommands.h"
+#include "keyctl/cKeyctlFirmware.h"
 #include "keyctl/cKeyctlOptions.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(FilterLog);
+
+    // Firmware signing needs no key: its own command line.
+    if (app.arguments().value(1) == QLatin1String(cKeyctlFirmware::COMMAND)) {
+        cKeyctlFirmware firmware([](const QString& aText) { Write(stdout, aText); },
+                                 [](const QString& aText) { Write(stderr, aText + QLatin1Char('\n')); });
+        return firmware.Run(app.arguments().mid(2));
+    }
 
     cKeyctlOptions options;
     QString error;

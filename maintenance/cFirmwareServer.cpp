@@ -58,8 +58,13 @@ QUrl cFirmwareServer::ImageUrl(const QString& aBaseAddress, const QString& aSuff
 
 QUrl cFirmwareServer::DigestUrl(const QUrl& aImageUrl)
 {
+    return BesideImage(aImageUrl, DIGEST_EXTENSION);
+}
+
+QUrl cFirmwareServer::BesideImage(const QUrl& aImageUrl, const char* aExtension)
+{
     QUrl url(aImageUrl);
-    url.setPath(aImageUrl.path() + QLatin1String(DIGEST_EXTENSION));
+    url.setPath(aImageUrl.path() + QLatin1String(aExtension));
     return url;
 }
 

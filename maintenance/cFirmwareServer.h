@@ -36,6 +36,8 @@ public:
     // to another machine.
     static QUrl ImageUrl(const QString& aBaseAddress, const QString& aSuffix);
     static QUrl DigestUrl(const QUrl& aImageUrl);
+    // A file beside the image: its address with aExtension appended.
+    static QUrl BesideImage(const QUrl& aImageUrl, const char* aExtension);
 
     // https to any host; http only to localhost or a loopback address.
     static bool IsAllowed(const QUrl& aUrl);

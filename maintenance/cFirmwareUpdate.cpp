@@ -3,6 +3,7 @@
 #include "app/cGlobalData.h"
 #include "maintenance/FileDownloader.h"
 #include "maintenance/cFirmwareServer.h"
+#include "maintenance/cFirmwareSignature.h"
 
 #include <QDebug>
 #include <QDir>
@@ -25,6 +26,7 @@ cFirmwareUpdate::cFirmwareUpdate(cGlobalData* aGlobalData, QObject* aParent)
 
 void cFirmwareUpdate::StartUpdate()
 {
+    iAwaitingDowngrade = false;
     emit upgradeEnabled(false);
     ClearConsole();
     CheckDfuDevice(MODE_UPDATE);
@@ -192,40 +194,118 @@ void cFirmwareUpdate::iFdFileFirmware_finished(const QByteArray& aData)
         qDebug() << "Firmware file cannot be written:" << file.fileName();
         return;
     }
+    // The file stays empty until the image has passed every check: nothing unchecked is
+    // ever written where the tool reads.
+    file.close();
     if (aData.isEmpty()) {
-        file.close();
         DownloadFailed(tr("Can't download firmware!"));
         return;
     }
-    const bool written = file.write(aData) == aData.size() && file.flush();
+    iImage = aData;
+    SetStatus(QLatin1String(ICON_DOWNLOAD), tr("FW downloaded"));
+    Fetch(cFirmwareServer::DigestUrl(iImageUrl), cFirmwareServer::DIGEST_SIZE_LIMIT,
+          &cFirmwareUpdate::iFdFileDigest_finished);
+}
+
+void cFirmwareUpdate::Fetch(const QUrl& aUrl, qint64 aSizeLimit, void (cFirmwareUpdate::*aSlot)(const QByteArray&))
+{
+    auto* downloader = new FileDownloader(aUrl, this, aSizeLimit);
+    connect(downloader, QOverload<const QByteArray&>::of(&FileDownloader::downloaded), this, aSlot);
+    connect(downloader, QOverload<>::of(&FileDownloader::downloaded), downloader, &QObject::deleteLater);
+}
+
+void cFirmwareUpdate::iFdFileDigest_finished(const QByteArray& aDigestFile)
+{
+    // The cheap check first: a damaged download ends here.
+    if (!cFirmwareServer::DigestMatches(iImage, aDigestFile)) {
+        qDebug() << "Firmware digest missing or wrong:" << cFirmwareServer::DigestUrl(iImageUrl).toString();
+        CheckFailed();
+        return;
+    }
+    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::MANIFEST_EXTENSION), cFirmwareSignature::MANIFEST_SIZE_LIMIT,
+          &cFirmwareUpdate::iFdFileManifest_finished);
+}
+
+void cFirmwareUpdate::iFdFileManifest_finished(const QByteArray& aManifest)
+{
+    iManifest = aManifest;
+    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::SIGNATURE_EXTENSION), cFirmwareSignature::SIGNATURE_SIZE_LIMIT,
+          &cFirmwareUpdate::iFdFileSignature_finished);
+}
+
+void cFirmwareUpdate::iFdFileSignature_finished(const QByteArray& aSignatureFile)
+{
+    const cFirmwareSignature::Verdict verdict = cFirmwareSignature::Verify(
+        iImage, iManifest, aSignatureFile, cFirmwareSignature::PublicKeys(iGlobalData->settingsJson));
+    if (!verdict.iOk) {
+        qDebug().noquote() << "Firmware signature check failed:" << verdict.iReason;
+        CheckFailed();
+        return;
+    }
+    iVersion = verdict.iManifest.iVersion;
+    qDebug().noquote() << "Firmware signature verified: version" << iVersion << "key"
+                       << QString::fromLatin1(verdict.iPublicKey.toBase64());
+    const int known = iGlobalData->keyFirmwareVersion;
+    if (known > 0 && iVersion < known) {
+        if (iDowngradeAllowed && iDowngradeAllowed()) {
+            qDebug() << "Firmware older than the key's" << known << ", asking for a downgrade:" << iVersion;
+            iAwaitingDowngrade = true;
+            emit downgradeQuestion(iVersion, known);
+            return;
+        }
+        qDebug() << "Firmware older than the key's" << known << "refused:" << iVersion
+                 << "(a downgrade is confirmed at the service level)";
+        CheckFailed();
+        return;
+    }
+    WriteAndFlash();
+}
+
+void cFirmwareUpdate::AnswerDowngrade(bool aConfirmed)
+{
+    if (!iAwaitingDowngrade)
+        return;
+    iAwaitingDowngrade = false;
+    if (!aConfirmed) {
+        qDebug() << "Firmware downgrade declined:" << iVersion;
+        CheckFailed();
+        return;
+    }
+    qDebug() << "Firmware downgrade confirmed:" << iVersion;
+    WriteAndFlash();
+}
+
+void cFirmwareUpdate::WriteAndFlash()
+{
+    const QByteArray image = iImage;
+    iImage.clear();
+    iManifest.clear();
+    QFile file(cDfuTool::ImagePath());
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(image) == image.size()
+                   && file.flush();
+    file.close();
+    // What the tool will read is what was checked.
+    written = written && file.open(QIODevice::ReadOnly) && file.readAll() == image;
     file.close();
     if (!written) {
         qDebug() << "Firmware file cannot be written:" << file.fileName();
         RemoveLocalFirmware();
         return;
     }
-    SetStatus(QLatin1String(ICON_DOWNLOAD), tr("FW downloaded"));
-
-    auto* downloader =
-        new FileDownloader(cFirmwareServer::DigestUrl(iImageUrl), this, cFirmwareServer::DIGEST_SIZE_LIMIT);
-    connect(downloader, QOverload<const QByteArray&>::of(&FileDownloader::downloaded), this,
-            &cFirmwareUpdate::iFdFileDigest_finished);
-    connect(downloader, QOverload<>::of(&FileDownloader::downloaded), downloader, &QObject::deleteLater);
+    const QString version = cFirmwareSignature::VersionText(iVersion);
+    SetStatus(QLatin1String(ICON_DOWNLOAD), tr("Firmware %1 verified").arg(version));
+    const QString line = tr("Firmware version %1\n").arg(version);
+    iConsole += line;
+    emit consoleAppended(line);
+    FlashFirmware();
 }
 
-void cFirmwareUpdate::iFdFileDigest_finished(const QByteArray& aDigestFile)
+void cFirmwareUpdate::CheckFailed()
 {
-    // The image is checked as the tool will read it: from the file.
-    QFile file(cDfuTool::ImagePath());
-    const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.close();
-    if (!cFirmwareServer::DigestMatches(image, aDigestFile)) {
-        qDebug() << "Firmware digest missing or wrong:" << cFirmwareServer::DigestUrl(iImageUrl).toString();
-        RemoveLocalFirmware();
-        DownloadFailed(tr("Firmware check failed!"));
-        return;
-    }
-    FlashFirmware();
+    iImage.clear();
+    iManifest.clear();
+    RemoveLocalFirmware();
+    DownloadFailed(tr("Firmware check failed!"));
 }
 
 void cFirmwareUpdate::DownloadFailed(const QString& aStatusText)

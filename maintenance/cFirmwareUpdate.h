@@ -1,8 +1,14 @@
 #pragma once
 // The firmware update of a key in its boot loader's DFU mode, without the window: the
 // device query with the DFU tool and its 5 s repetition while no key is connected, the
-// download of the image and of its digest, the flashing, and the status, console and
-// "Upgrade" button state that the start screen shows.
+// download of the image, of its digest, manifest and signature, the checks, the flashing,
+// and the status, console and "Upgrade" button state that the start screen shows.
+//
+// The image is written where the tool reads it only after it passed every check: its
+// digest (a damaged download), the maker's signature of its manifest (cFirmwareSignature)
+// and its version. A version lower than the key's last known one (keyFirmwareVersion,
+// kept from the last key that connected) is flashed only when the window allows the
+// question (the service access level) and the user confirms it.
 //
 // The window shows the signals (status icon and text, DFU widgets, the "Upgrade"
 // button, the console) and calls StartUpdate from its "Upgrade" button. Creating the
@@ -18,6 +24,8 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 class cGlobalData;
 
@@ -59,6 +67,13 @@ public:
     // Deletes every "tq.txt" in the dfu folder.
     static void RemoveLocalFirmware();
 
+    // Whether the user may be asked to confirm a downgrade (asked at each check); unset:
+    // an older image is refused.
+    void SetDowngradeAllowed(std::function<bool()> aAllowed) { iDowngradeAllowed = std::move(aAllowed); }
+    // The answer to downgradeQuestion; ignored when nothing was asked.
+    void AnswerDowngrade(bool aConfirmed);
+    bool IsAwaitingDowngrade() const { return iAwaitingDowngrade; }
+
     bool IsRetryScheduled() const { return iRetryTimer.isActive(); }
     bool IsToolRunning() const { return !iProcess.isNull(); }
     // What the console shows since it was last cleared.
@@ -74,6 +89,9 @@ signals:
     void upgradeEnabled(bool aEnabled);
     void consoleCleared();
     void consoleAppended(const QString& aText);
+    // A signed image older than the key's firmware: the window asks the user and answers
+    // with AnswerDowngrade. Versions as the key reports VersionSW.
+    void downgradeQuestion(int aOffered, int aKnown);
 
 public slots:
     void slot_ComandLine_CheckDevice();
@@ -83,6 +101,8 @@ public slots:
 
 private slots:
     void iFdFileDigest_finished(const QByteArray& aDigestFile);
+    void iFdFileManifest_finished(const QByteArray& aManifest);
+    void iFdFileSignature_finished(const QByteArray& aSignatureFile);
     void ProcessFinished(int aExitCode, QProcess::ExitStatus aExitStatus);
     void ToolTimeUp();
 
@@ -97,6 +117,10 @@ private:
     void ClearConsole();
     void ScheduleRetry();
     void DownloadFailed(const QString& aStatusText);
+    // Refused by a check: nothing is flashed, "Upgrade" is enabled again.
+    void CheckFailed();
+    void WriteAndFlash();
+    void Fetch(const QUrl& aUrl, qint64 aSizeLimit, void (cFirmwareUpdate::*aSlot)(const QByteArray&));
 
     cGlobalData* iGlobalData;
     QTimer iRetryTimer;
@@ -108,4 +132,9 @@ private:
     QString iConsole;           // console text since it was last cleared
     QString iRunOutput;         // output of the current run, as the console got it
     QUrl iImageUrl;
+    QByteArray iImage;          // the downloaded image, until it has passed the checks
+    QByteArray iManifest;
+    int iVersion = 0;           // the signed version of the image being flashed
+    bool iAwaitingDowngrade = false;
+    std::function<bool()> iDowngradeAllowed;
 };

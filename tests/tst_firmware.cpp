@@ -2,6 +2,7 @@
 #include "app/cGlobalData.h"
 #include "maintenance/cDfuTool.h"
 #include "maintenance/cFirmwareServer.h"
+#include "maintenance/cFirmwareSignature.h"
 #include "maintenance/cFirmwareUpdate.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -106,6 +109,8 @@ esac
 )";
 
 const char QUERY_ARGS[] = "-c --de 0";
+const char IMAGE_PATH[] = "/download/firmware/tq.txt";
+const int IMAGE_VERSION = 124;
 const char DEVICE_OUTPUT[] = "DfuSe command line\nTarget 00: STM Device in DFU Mode\n";
 const char NO_DEVICE_OUTPUT[] = "DfuSe command line\n0 Device(s) found. Plug your DFU Device !\n";
 
@@ -162,6 +167,19 @@ QByteArray DfuSeFile(const QVector<QPair<quint32, QByteArray>>& aElements)
     return file + target + elements + QByteArray(16, '\x1A');   // the DFU suffix, unread here
 }
 
+QStringList* gLog = nullptr;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void CaptureLog(QtMsgType aType, const QMessageLogContext& aContext, const QString& aMessage)
+{
+    if (gLog)
+        gLog->append(aMessage);
+    if (gPreviousHandler)
+        gPreviousHandler(aType, aContext, aMessage);
+}
+
+using Answer = cTestHttpServer::Answer;
+
 } // namespace
 
 class tst_firmware : public QObject
@@ -179,6 +197,15 @@ private slots:
     void deviceFoundStopsPolling();
     void bothPhrasesCountAsNoDevice();
     void goodImageIsFlashedAndNothingMoreScheduled();
+    void goodSignatureFlashes_data();
+    void goodSignatureFlashes();
+    void refusedBeforeTheToolRuns_data();
+    void refusedBeforeTheToolRuns();
+    void downgradeConfirmedAtServiceLevel_data();
+    void downgradeConfirmedAtServiceLevel();
+    void manifestAndSignatureForms_data();
+    void manifestAndSignatureForms();
+    void keyctlSignsAndVerifies();
     void badDigestFlashesNothing_data();
     void badDigestFlashesNothing();
     void emptyReplyCantDownload_data();
@@ -203,6 +230,11 @@ private:
     QStringList ToolCalls() const;
     void NewUpdate();
     void SetServer(const QString& aBase);
+    // The public keys of settings.json, base64.
+    void SetPublicKeys(const QList<QByteArray>& aKeys);
+    // Serves the image with its digest, a manifest of aVersion and its signature.
+    void Publish(const QByteArray& aImage, int aVersion = IMAGE_VERSION);
+    void ExpectRefusedBeforeFlashing();
     // Runs an update to its end (a status with an icon after "FW Downloading...").
     void RunUpdate();
 
@@ -211,8 +243,11 @@ private:
     cTestHttpServer* iServer = nullptr;
     cGlobalData* iGlobalData = nullptr;
     cFirmwareUpdate* iUpdate = nullptr;
+    QByteArray iPublicKey;      // the maker's key pair, new for every test
+    QByteArray iSecretKey;
     QList<QPair<QString, QString>> iStatuses;   // icon file name, text
     QList<bool> iUpgradeEnabled;
+    QStringList iLog;           // the debug log of the test
 };
 
 void tst_firmware::init()
@@ -232,12 +267,19 @@ void tst_firmware::init()
     QVERIFY(iServer->isListening());
     iGlobalData = new cGlobalData;
     SetServer(iServer->Base());
+    QVERIFY(cFirmwareSignature::NewKeyPair(&iPublicKey, &iSecretKey));
+    SetPublicKeys({iPublicKey});
     iStatuses.clear();
     iUpgradeEnabled.clear();
+    iLog.clear();
+    gLog = &iLog;
+    gPreviousHandler = qInstallMessageHandler(CaptureLog);
 }
 
 void tst_firmware::cleanup()
 {
+    qInstallMessageHandler(gPreviousHandler);
+    gLog = nullptr;
     delete iUpdate;
     iUpdate = nullptr;
     delete iGlobalData;
@@ -253,6 +295,37 @@ void tst_firmware::SetServer(const QString& aBase)
 {
     iGlobalData->settingsJson =
         QJsonObject{{"Settings", QJsonObject{{"Firmware", QJsonObject{{"ServerAddress", aBase}}}}}};
+}
+
+void tst_firmware::SetPublicKeys(const QList<QByteArray>& aKeys)
+{
+    QJsonArray keys;
+    for (const QByteArray& key : aKeys)
+        keys << QString::fromLatin1(key.toBase64());
+    QJsonObject settings = iGlobalData->settingsJson.value("Settings").toObject();
+    QJsonObject firmware = settings.value("Firmware").toObject();
+    firmware["PublicKeys"] = keys;
+    settings["Firmware"] = firmware;
+    iGlobalData->settingsJson["Settings"] = settings;
+}
+
+void tst_firmware::Publish(const QByteArray& aImage, int aVersion)
+{
+    const QByteArray manifest = cFirmwareSignature::MakeManifest(aImage, aVersion);
+    iServer->iAnswers[IMAGE_PATH] = {200, aImage};
+    iServer->iAnswers[QString(IMAGE_PATH) + ".sha256"] = {200, Sha256Hex(aImage) + "  tq.txt\n"};
+    iServer->iAnswers[QString(IMAGE_PATH) + ".manifest"] = {200, manifest};
+    iServer->iAnswers[QString(IMAGE_PATH) + ".sig"] = {200, cFirmwareSignature::Sign(manifest, iSecretKey)};
+}
+
+void tst_firmware::ExpectRefusedBeforeFlashing()
+{
+    QCOMPARE(iStatuses.last(), qMakePair(QString("fw_bad.png"), QString("Firmware check failed!")));
+    QCOMPARE(ToolCalls(), QStringList{QUERY_ARGS});
+    QVERIFY(!QFile::exists(Dfu("flashed.bin")));
+    QVERIFY(!QFile::exists(cDfuTool::ImagePath()));
+    QCOMPARE(iUpgradeEnabled.last(), true);
+    QVERIFY(!iUpdate->IsRetryScheduled());
 }
 
 void tst_firmware::NewUpdate()
@@ -381,28 +454,268 @@ void tst_firmware::bothPhrasesCountAsNoDevice()
 void tst_firmware::goodImageIsFlashedAndNothingMoreScheduled()
 {
     const QByteArray image = Image();
-    iServer->iAnswers["/download/firmware/tq.txt"] = {200, image};
-    iServer->iAnswers["/download/firmware/tq.txt.sha256"] = {200, Sha256Hex(image) + "  tq.txt\n"};
+    Publish(image);
 
     RunUpdate();
 
     const QList<QPair<QString, QString>> expected{
-        {"fw_download.png", "FW Downloading..."}, {"fw_download.png", "FW downloaded"}, {"", "Flash prepare"},
+        {"fw_download.png", "FW Downloading..."}, {"fw_download.png", "FW downloaded"},
+        {"fw_download.png", "Firmware (0124) verified"}, {"", "Flash prepare"},
         {"", "Flashing firmware..."},             {"fw_ok.png", "Flash finished OK!"},
     };
     QCOMPARE(iStatuses, expected);
     QCOMPARE(ReadAll(Dfu("flashed.bin")), image);
     QCOMPARE(ToolCalls(), QStringList({QUERY_ARGS, QString(QUERY_ARGS) + " -d --v --fn " + cDfuTool::ImagePath()}));
     QCOMPARE(iServer->iRequests,
-             QStringList({"/download/firmware/tq.txt", "/download/firmware/tq.txt.sha256"}));
+             QStringList({"/download/firmware/tq.txt", "/download/firmware/tq.txt.sha256",
+                          "/download/firmware/tq.txt.manifest", "/download/firmware/tq.txt.sig"}));
     QVERIFY(!QFile::exists(cDfuTool::ImagePath()));
     QCOMPARE(iUpgradeEnabled.last(), false);
-    QVERIFY(iUpdate->ConsoleText().contains("Verify successful !"));
+    // The version flashed stands in the console above the tool's output.
+    const QString console = iUpdate->ConsoleText();
+    QVERIFY(console.contains("Firmware version (0124)\n"));
+    QVERIFY(console.indexOf("Verify successful !") > console.indexOf("Firmware version (0124)"));
 
     // Nothing is scheduled: no further query ever runs.
     QVERIFY(!iUpdate->IsRetryScheduled());
     QTest::qWait(300);
     QCOMPARE(ToolCalls().size(), 2);
+}
+
+void tst_firmware::goodSignatureFlashes_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("knownVersion");   // the key's VersionSW from its last connection
+    QTest::newRow("raw signature, key never seen") << "raw" << 0;
+    QTest::newRow("base64 signature text") << "base64" << 0;
+    QTest::newRow("second of two keys (a key change)") << "second key" << 0;
+    QTest::newRow("same version as the key's") << "raw" << IMAGE_VERSION;
+    QTest::newRow("newer than the key's") << "raw" << IMAGE_VERSION - 1;
+}
+
+void tst_firmware::goodSignatureFlashes()
+{
+    QFETCH(QString, form);
+    QFETCH(int, knownVersion);
+    const QByteArray image = Image();
+    Publish(image);
+    const QString signaturePath = QString(IMAGE_PATH) + ".sig";
+    if (form == "base64")
+        iServer->iAnswers[signaturePath].iBody = iServer->iAnswers[signaturePath].iBody.toBase64() + "\r\n";
+    if (form == "second key") {
+        QByteArray otherPublic, otherSecret;
+        QVERIFY(cFirmwareSignature::NewKeyPair(&otherPublic, &otherSecret));
+        SetPublicKeys({otherPublic, iPublicKey});
+    }
+    iGlobalData->keyFirmwareVersion = quint16(knownVersion);
+
+    RunUpdate();
+
+    QCOMPARE(iStatuses.last(), qMakePair(QString("fw_ok.png"), QString("Flash finished OK!")));
+    QCOMPARE(ReadAll(Dfu("flashed.bin")), image);
+    QVERIFY(iLog.join('\n').contains("Firmware signature verified: version 124 key " + iPublicKey.toBase64()));
+}
+
+void tst_firmware::refusedBeforeTheToolRuns_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");   // in the log
+    QTest::newRow("a byte of the image, its digest published anew")
+        << "image" << "image digest differs from the manifest's";
+    QTest::newRow("a byte of the signature") << "signature" << "does not verify with any configured public key";
+    QTest::newRow("a byte of the manifest: a higher version")
+        << "manifest" << "does not verify with any configured public key";
+    QTest::newRow("no signature") << "no signature" << "no signature";
+    QTest::newRow("signature cut short") << "short signature" << "signature is not 64 bytes";
+    QTest::newRow("no manifest") << "no manifest" << "no manifest";
+    QTest::newRow("signed by an unknown key") << "unknown key" << "does not verify with any configured public key";
+    QTest::newRow("no public key configured") << "no key" << "no firmware public key in settings.json";
+    QTest::newRow("configured key not base64 of 32 bytes") << "bad key" << "no firmware public key in settings.json";
+    QTest::newRow("older than the key's, no one to confirm")
+        << "older" << "Firmware older than the key's 130 refused: 124";
+}
+
+void tst_firmware::refusedBeforeTheToolRuns()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    QByteArray image = Image();
+    Publish(image);
+    Answer& signature = iServer->iAnswers[QString(IMAGE_PATH) + ".sig"];
+    Answer& manifest = iServer->iAnswers[QString(IMAGE_PATH) + ".manifest"];
+    if (change == "image") {
+        image[1000] = char(image[1000] ^ 0x01);
+        iServer->iAnswers[IMAGE_PATH].iBody = image;
+        iServer->iAnswers[QString(IMAGE_PATH) + ".sha256"].iBody = Sha256Hex(image);
+    } else if (change == "signature") {
+        signature.iBody[10] = char(signature.iBody[10] ^ 0x01);
+    } else if (change == "manifest") {
+        QVERIFY(manifest.iBody.contains("\"Version\":124"));
+        manifest.iBody.replace("\"Version\":124", "\"Version\":125");
+    } else if (change == "no signature") {
+        iServer->iAnswers.remove(QString(IMAGE_PATH) + ".sig");
+    } else if (change == "short signature") {
+        signature.iBody.chop(1);
+    } else if (change == "no manifest") {
+        iServer->iAnswers.remove(QString(IMAGE_PATH) + ".manifest");
+    } else if (change == "unknown key") {
+        QByteArray otherPublic, otherSecret;
+        QVERIFY(cFirmwareSignature::NewKeyPair(&otherPublic, &otherSecret));
+        signature.iBody = cFirmwareSignature::Sign(manifest.iBody, otherSecret);
+    } else if (change == "no key") {
+        SetPublicKeys({});
+    } else if (change == "bad key") {
+        SetPublicKeys({iPublicKey.left(31)});
+    } else if (change == "older") {
+        iGlobalData->keyFirmwareVersion = 130;
+    }
+
+    RunUpdate();
+
+    ExpectRefusedBeforeFlashing();
+    QVERIFY2(iLog.join('\n').contains(reason), qPrintable(iLog.join('\n')));
+}
+
+void tst_firmware::downgradeConfirmedAtServiceLevel_data()
+{
+    QTest::addColumn<bool>("serviceLevel");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("service level, confirmed") << true << true;
+    QTest::newRow("service level, declined") << true << false;
+    QTest::newRow("another level: never asked") << false << false;
+}
+
+void tst_firmware::downgradeConfirmedAtServiceLevel()
+{
+    QFETCH(bool, serviceLevel);
+    QFETCH(bool, confirmed);
+    const QByteArray image = Image();
+    Publish(image, 120);
+    iGlobalData->keyFirmwareVersion = 124;
+    QVERIFY(WriteAll(Dfu("query_output.txt"), DEVICE_OUTPUT));
+    NewUpdate();
+    iUpdate->SetDowngradeAllowed([serviceLevel] { return serviceLevel; });
+    QSignalSpy questions(iUpdate, &cFirmwareUpdate::downgradeQuestion);
+    iUpdate->StartUpdate();
+
+    if (serviceLevel) {
+        QVERIFY(questions.wait(20000));
+        QCOMPARE(questions.last(), QVariantList({120, 124}));
+        // Nothing is written for the tool while the question is open.
+        QTest::qWait(200);
+        QVERIFY(iUpdate->IsAwaitingDowngrade());
+        QCOMPARE(ToolCalls(), QStringList{QUERY_ARGS});
+        QCOMPARE(QFileInfo(cDfuTool::ImagePath()).size(), 0);
+        iUpdate->AnswerDowngrade(confirmed);
+        iUpdate->AnswerDowngrade(true);   // a second answer changes nothing
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!iStatuses.isEmpty() && !iStatuses.last().first.isEmpty()
+                                 && iStatuses.last().first != "fw_download.png",
+                             20000);
+    QTRY_VERIFY(!iUpdate->IsToolRunning());
+    if (confirmed) {
+        QCOMPARE(iStatuses.last().second, QString("Flash finished OK!"));
+        QCOMPARE(ReadAll(Dfu("flashed.bin")), image);
+        QVERIFY(iStatuses.contains(qMakePair(QString("fw_download.png"), QString("Firmware (0120) verified"))));
+    } else {
+        ExpectRefusedBeforeFlashing();
+        QCOMPARE(questions.size(), serviceLevel ? 1 : 0);
+    }
+}
+
+void tst_firmware::manifestAndSignatureForms_data()
+{
+    const QByteArray image = Image();
+    const QByteArray digest = Sha256Hex(image);
+    const QByteArray size = QByteArray::number(image.size());
+    QTest::addColumn<QByteArray>("manifest");
+    QTest::addColumn<int>("version");   // 0: refused
+    QTest::newRow("as the maker's tool writes it") << cFirmwareSignature::MakeManifest(image, 7) << 7;
+    QTest::newRow("other member order, upper-case digest")
+        << "{ \"SHA256\": \"" + digest.toUpper() + "\", \"Size\": " + size
+               + ", \"Version\": 65535, \"Format\": \"keydesk-firmware-1\" }"
+        << 65535;
+    QTest::newRow("other format")
+        << "{\"Format\":\"keydesk-firmware-2\",\"Version\":7,\"Size\":" + size + ",\"SHA256\":\"" + digest + "\"}" << 0;
+    QTest::newRow("version 0")
+        << "{\"Format\":\"keydesk-firmware-1\",\"Version\":0,\"Size\":" + size + ",\"SHA256\":\"" + digest + "\"}" << 0;
+    QTest::newRow("version beyond 16 bits")
+        << "{\"Format\":\"keydesk-firmware-1\",\"Version\":65536,\"Size\":" + size + ",\"SHA256\":\"" + digest + "\"}"
+        << 0;
+    QTest::newRow("version not whole")
+        << "{\"Format\":\"keydesk-firmware-1\",\"Version\":7.5,\"Size\":" + size + ",\"SHA256\":\"" + digest + "\"}" << 0;
+    QTest::newRow("version as text")
+        << "{\"Format\":\"keydesk-firmware-1\",\"Version\":\"7\",\"Size\":" + size + ",\"SHA256\":\"" + digest + "\"}"
+        << 0;
+    QTest::newRow("another size") << cFirmwareSignature::MakeManifest(image + "x", 7) << 0;
+    QTest::newRow("no digest")
+        << "{\"Format\":\"keydesk-firmware-1\",\"Version\":7,\"Size\":" + size + "}" << 0;
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << 0;
+}
+
+void tst_firmware::manifestAndSignatureForms()
+{
+    // Each manifest properly signed: what it says is still checked.
+    QFETCH(QByteArray, manifest);
+    QFETCH(int, version);
+    const cFirmwareSignature::Verdict verdict = cFirmwareSignature::Verify(
+        Image(), manifest, cFirmwareSignature::Sign(manifest, iSecretKey), {iPublicKey});
+    QCOMPARE(verdict.iOk, version != 0);
+    QVERIFY(verdict.iOk || !verdict.iReason.isEmpty());
+    if (verdict.iOk) {
+        QCOMPARE(verdict.iManifest.iVersion, version);
+        QCOMPARE(verdict.iPublicKey, iPublicKey);
+    }
+}
+
+void tst_firmware::keyctlSignsAndVerifies()
+{
+    // The maker's chain end to end: keyctl makes the key and signs, keyctl verifies with
+    // the installation's settings, and keydesk flashes what keyctl signed.
+    const QString keyctl = TestSupport::BinDir() + "/keyctl";
+    QTemporaryDir work;
+    const QString key = work.filePath("maker.key");
+    const QString image = work.filePath("tq.txt");
+    const QString settings = work.filePath("settings.json");
+    const auto run = [&keyctl](const QStringList& aArguments) {
+        QProcess process;
+        process.start(keyctl, QStringList{"firmware"} + aArguments);
+        process.waitForFinished(20000);
+        return qMakePair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
+    };
+
+    const auto keygen = run({"keygen", "--key", key});
+    QCOMPARE(keygen.first, 0);
+    const QByteArray publicKey = QByteArray::fromBase64(keygen.second.trimmed().toLatin1());
+    QCOMPARE(publicKey.size(), 32);
+    QCOMPARE(QFileInfo(key).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(run({"keygen", "--key", key}).first, 6);   // an existing key is never replaced
+
+    QVERIFY(WriteAll(image, Image()));
+    const auto signing = run({"sign", "--key", key, "--version", "130", image});
+    QCOMPARE(signing.first, 0);
+    QVERIFY(WriteAll(settings, QJsonDocument(QJsonObject{{"Settings", QJsonObject{{"Firmware", QJsonObject{
+        {"PublicKeys", QJsonArray{QString::fromLatin1(publicKey.toBase64())}}}}}}}).toJson()));
+    const auto verified = run({"verify", "--settings", settings, image});
+    QCOMPARE(verified.first, 0);
+    QVERIFY2(verified.second.contains("version 130"), qPrintable(verified.second));
+
+    // What keyctl wrote is what the server publishes.
+    for (const char* extension : {"", ".sha256", ".manifest", ".sig"})
+        iServer->iAnswers[QString(IMAGE_PATH) + extension] = {200, ReadAll(image + extension)};
+    SetPublicKeys({publicKey});
+    RunUpdate();
+    QCOMPARE(iStatuses.last().second, QString("Flash finished OK!"));
+    QCOMPARE(ReadAll(Dfu("flashed.bin")), Image());
+
+    // A changed byte, with a digest to match, and the check fails.
+    QByteArray changed = Image();
+    changed[0] = char(changed[0] ^ 0x80);
+    QVERIFY(WriteAll(image, changed));
+    QVERIFY(WriteAll(image + ".sha256", Sha256Hex(changed)));
+    const auto refused = run({"verify", "--settings", settings, image});
+    QCOMPARE(refused.first, 5);
+    QVERIFY2(refused.second.contains("image digest differs"), qPrintable(refused.second));
 }
 
 void tst_firmware::badDigestFlashesNothing_data()
@@ -488,8 +801,7 @@ void tst_firmware::noServerMeansNoNetwork()
 void tst_firmware::flashNotVerifiedPollsAgain()
 {
     const QByteArray image = Image();
-    iServer->iAnswers["/download/firmware/tq.txt"] = {200, image};
-    iServer->iAnswers["/download/firmware/tq.txt.sha256"] = {200, Sha256Hex(image)};
+    Publish(image);
     QVERIFY(WriteAll(Dfu("flash_output.txt"), "Downloading...\nVerify failed !\n"));
 
     RunUpdate();
@@ -506,8 +818,7 @@ void tst_firmware::shellCharactersInInstallationPath()
     // Every test runs in such a folder; here it is checked that nothing was executed and
     // that the tool got its paths whole.
     const QByteArray image = Image();
-    iServer->iAnswers["/download/firmware/tq.txt"] = {200, image};
-    iServer->iAnswers["/download/firmware/tq.txt.sha256"] = {200, Sha256Hex(image)};
+    Publish(image);
     RunUpdate();
 
     QCOMPARE(iStatuses.last().second, QString("Flash finished OK!"));

@@ -133,7 +133,7 @@ private slots:
         for (const QString& dependency : depends.captured(1).split(',', Qt::SkipEmptyParts))
             names << dependency.trimmed().section(' ', 0, 0);
         for (const char* required : {"libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-                                     "libqt5serialport5", "libquazip1-qt5-1", "dfu-util"})
+                                     "libqt5serialport5", "libquazip1-qt5-1", "libsodium23", "dfu-util"})
             QVERIFY2(names.contains(required), qPrintable(QString("%1 missing from: %2").arg(required, text)));
 
         // The administrator's settings.json (the access codes) survives an upgrade.

@@ -4,6 +4,7 @@
 #include "app/cVersionChecker.h"
 #include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationReplies.h"
+#include "maintenance/cFirmwareSignature.h"
 #include "maintenance/cFirmwareUpdate.h"
 #include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"
@@ -436,6 +437,17 @@ void cWindowPages::ConnectFirmware()
         iBtnUpgrade->setVisible(aShown);
     });
     connect(iFirmware, &cFirmwareUpdate::upgradeEnabled, iBtnUpgrade, &QWidget::setEnabled);
+    // An older signed image is flashed only when a user at the service level confirms it.
+    iFirmware->SetDowngradeAllowed(
+        [this] { return iUserLevel.Level(AccessCodeText()) == cUserLevel::eLevel::Service; });
+    connect(iFirmware, &cFirmwareUpdate::downgradeQuestion, this, [this](int aOffered, int aKnown) {
+        iWindow.PopupHost()->PopupQuestionWindow(
+            tr("The firmware %1 is older than the key's %2. Flash the older firmware?")
+                .arg(cFirmwareSignature::VersionText(aOffered), cFirmwareSignature::VersionText(aKnown)),
+            [](QWidget*, void* aFirmware) { static_cast<cFirmwareUpdate*>(aFirmware)->AnswerDowngrade(true); },
+            [](QWidget*, void* aFirmware) { static_cast<cFirmwareUpdate*>(aFirmware)->AnswerDowngrade(false); },
+            iFirmware);
+    });
     connect(iFirmware, &cFirmwareUpdate::consoleCleared, start.consoleEdit, &QTextEdit::clear);
     connect(iFirmware, &cFirmwareUpdate::consoleAppended, this, [&start](const QString& aText) {
         start.consoleEdit->moveCursor(QTextCursor::End);

@@ -102,6 +102,17 @@ void cPopupHost::PopupWaitWindow()
 void cPopupHost::PopupQuestionWindow(cParameter* aMessage, iFuncWhenYes aYes, iFuncWhenYes aNo, void* aContext)
 {
     iQuestion->ShowQuestion(aMessage, aYes, aNo, aContext);
+    ShowQuestionCentred();
+}
+
+void cPopupHost::PopupQuestionWindow(const QString& aText, iFuncWhenYes aYes, iFuncWhenYes aNo, void* aContext)
+{
+    iQuestion->ShowQuestion(aText, aYes, aNo, aContext);
+    ShowQuestionCentred();
+}
+
+void cPopupHost::ShowQuestionCentred()
+{
     iQuestion->adjustSize();
     QScreen* screen = iWindow ? iWindow->screen() : QGuiApplication::primaryScreen();
     if (screen) {

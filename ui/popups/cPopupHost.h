@@ -42,6 +42,7 @@ public:
     // Centred on the screen; the actions receive the main window and aContext.
     void PopupQuestionWindow(cParameter* aMessage, iFuncWhenYes aYes, iFuncWhenYes aNo,
                              void* aContext = nullptr);
+    void PopupQuestionWindow(const QString& aText, iFuncWhenYes aYes, iFuncWhenYes aNo, void* aContext = nullptr);
     // Opens the keypad on aParameter.
     void iParameter_Click(cParameter* aParameter);
 
@@ -66,6 +67,7 @@ private slots:
     void slot_MessageEnded();
 
 private:
+    void ShowQuestionCentred();
     QWidget* iWindow = nullptr;
     PopupA* iKeypad = nullptr;
     PopupMsg* iMessage = nullptr;

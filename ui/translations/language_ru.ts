@@ -581,6 +581,16 @@
         <source>Warning! Flash NOT OK!</source>
         <translation>Внимание! Ошибка прошивки!</translation>
     </message>
+    <message>
+        <source>Firmware %1 verified</source>
+        <translation>Прошивка %1 проверена</translation>
+    </message>
+    <message>
+        <source>Firmware version %1
+</source>
+        <translation>Версия прошивки %1
+</translation>
+    </message>
 </context>
 <context>
     <name>cIpListPanel</name>
@@ -1608,6 +1618,10 @@
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>The firmware %1 is older than the key&apos;s %2. Flash the older firmware?</source>
+        <translation>Прошивка %1 старее прошивки ключа %2. Записать более старую прошивку?</translation>
     </message>
 </context>
 <context>
