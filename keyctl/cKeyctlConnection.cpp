@@ -72,7 +72,11 @@ cKeyctlConnection::cKeyctlConnection(const Options& aOptions, QObject* aParent)
         [this](const QString& aLinkName) { iCalls->AcknowledgeReply(aLinkName); });
     iExchange->SetLinkBusyFunction([this] {
         const MyQueueTX* queue = ActiveQueue();
-        return queue && (queue->Count() > 0 || !queue->AwaitedLinkName().isEmpty());
+        return queue && queue->IsBusy();
+    });
+    iExchange->SetReplyTimeoutFunction([this] {
+        const MyQueueTX* queue = ActiveQueue();
+        return queue ? queue->LearnedReadTimeoutMs() : 0;
     });
     connect(iRouter.get(), &cPacketRouter::filePacket, iExchange.get(), &cFileExchange::ReceiveFilePacket);
     connect(iExchange.get(), &cFileExchange::files_got_dir, this,

@@ -1,5 +1,7 @@
 #include "link/MyQueueTX.h"
 
+#include "link/Packet.h"
+
 #include <QDebug>
 #include <QMetaMethod>
 
@@ -76,6 +78,9 @@ void MyQueueTX::Acknowledge()
     if (iUnansweredSends > 0)
         iLastRecovery.start();
     iUnansweredSends = 0;
+    if (iMeasuring && iReplyTimer.isActive())
+        iReadTimeout.AddSample(double(iSentAt.nsecsElapsed()) / 1e6);
+    iMeasuring = false;
     iReplyTimer.stop();
     iSendSemaphore.Release();
 }
@@ -140,6 +145,12 @@ int MyQueueTX::Count() const
     return iElements.size();
 }
 
+bool MyQueueTX::IsBusy() const
+{
+    std::lock_guard<std::mutex> locker(iLock);
+    return !iElements.isEmpty() || !iAwaitedLinkName.isEmpty();
+}
+
 bool MyQueueTX::IsReady() const { return iReady; }
 
 int MyQueueTX::Liveness() const { return iLiveness; }
@@ -147,7 +158,6 @@ int MyQueueTX::Liveness() const { return iLiveness; }
 void MyQueueTX::ResetLiveness()
 {
     iLiveness = LIVENESS_START;
-    iSilentSeconds = 0;
 }
 
 int MyQueueTX::UnansweredSends() const { return iUnansweredSends; }
@@ -185,12 +195,20 @@ void MyQueueTX::StartReplyTimer()
 {
     // The packet just written was already taken for answered (or the thread has handed out
     // another one since): a time-out would release a wait that is not its own.
+    bool repeatable;
+    quint32 timeouts;
     {
         std::lock_guard<std::mutex> locker(iLock);
         if (iWrittenSerial != 0 && iWrittenSerial == iAnsweredSerial)
             return;
+        repeatable = iCurrentRepeatable;
+        timeouts = iTimeoutCount;
     }
-    iReplyTimer.start();
+    // Only the answer to a first send tells the round trip: a repeated request may be
+    // answered for any of its copies.
+    iMeasuring = repeatable && timeouts == 0;
+    iSentAt.start();
+    iReplyTimer.start(repeatable ? iReadTimeout.TimeoutMs(int(timeouts)) : REPLY_TIMEOUT_MS);
 }
 
 std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
@@ -209,6 +227,7 @@ std::unique_ptr<cQueueElement> MyQueueTX::TakeHandOver(char* aData)
 void MyQueueTX::iUpdateTimer()
 {
     iReplyTimer.stop();
+    iMeasuring = false;
     ++iUnansweredSends;
     quint32 timeouts;
     quint8 type;
@@ -234,12 +253,7 @@ void MyQueueTX::iUpdateTimer()
 
 void MyQueueTX::slot_iTmrOneSec()
 {
-    if (iSilentSeconds < SILENCE_LIMIT_S)
-        ++iSilentSeconds;
-    // The last second of liveness waits while the line loses sends but the key still
-    // answers on it.
-    const bool gone = !IsLosingSends() || iSilentSeconds >= SILENCE_LIMIT_S;
-    if (iLiveness > 1 || (iLiveness == 1 && gone))
+    if (iLiveness > 0)
         --iLiveness;
     std::lock_guard<std::mutex> locker(iLock);
     if (iTickCounter >= TICKS_BEFORE_READY)
@@ -275,6 +289,19 @@ void MyQueueTX::WaitForSend()
         iSendSemaphore.Acquire();
 }
 
+void MyQueueTX::MoveOn()
+{
+    std::lock_guard<std::mutex> locker(iLock);
+    if (iAwaitedLinkName.isEmpty() || iAnsweredSerial == iAwaitedSerial)
+        return;
+    // Sent as often as allowed and not answered: nothing is awaited any more, so that a
+    // late answer releases no later packet and the sender sees the link free to send the
+    // request again.
+    iCurrentType = 0;
+    iAwaitedLinkName.clear();
+    ++iGivenUp;
+}
+
 void MyQueueTX::run()
 {
     while (!Stopping()) {
@@ -290,6 +317,7 @@ void MyQueueTX::run()
         }
         if (element.linkName != iName && element.linkName != USB_LINK_NAME)
             continue;
+        const bool repeatable = Packet::IsFileReadOrListing(element.type, element.payload.data(), element.length);
 
         if (element.noReply == cQueueElement::NO_REPLY) {
             {
@@ -309,6 +337,7 @@ void MyQueueTX::run()
             iAwaitedLinkName = element.linkName;
             iAttempts = element.attempts;
             iCurrentNoReply = element.noReply;
+            iCurrentRepeatable = repeatable;
             iTimeoutCount = 0;
             iAwaitedSerial = ++iLastSerial;
         }
@@ -320,8 +349,10 @@ void MyQueueTX::run()
             std::lock_guard<std::mutex> locker(iLock);
             attempts = iAttempts;
         }
-        if (attempts < 2)
+        if (attempts < 2) {
+            MoveOn();
             continue;
+        }
 
         // A time-out released the wait: send again while attempts remain (a time-out that
         // used up the attempts sets them to 0 and ends this loop). The serial link sends
@@ -349,6 +380,7 @@ void MyQueueTX::run()
             if (element.linkName != iName || element.linkName == USB_LINK_NAME)
                 break;
         }
+        MoveOn();
     }
     // The thread's last step: Shutdown takes the lock once wait() has returned, so that
     // everything the thread did is ordered before what follows, also for ThreadSanitizer

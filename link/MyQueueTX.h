@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/cQueueElement.h"
+#include "link/cReplyTimeout.h"
 #include "link/cSemaphore.h"
 
 #include <QElapsedTimer>
@@ -13,10 +14,15 @@
 #include <mutex>
 
 // The transmit queue of one link: a thread that hands packets to the link one at a
-// time, waits for the reply of each before the next, and resends after a 2-second reply
-// time-out. The serial queue has the empty name; a Wi-Fi key's queue is named by the
-// key's MAC text and throws its whole backlog away when a packet has used up its
-// attempts.
+// time, waits for the reply of each before the next, and resends after a reply time-out.
+// The serial queue has the empty name; a Wi-Fi key's queue is named by the key's MAC text
+// and throws its whole backlog away when a packet has used up its attempts.
+//
+// The reply time-out is the key's 2-second contract, except for file reads and listings
+// (Packet::IsFileReadOrListing): theirs is learned from this key's answers on this link
+// (cReplyTimeout), so that a lost frame costs about a round trip's worth of waiting and
+// not two seconds. A packet the queue moves on from unanswered leaves it awaiting
+// nothing (IsBusy is false again), so that whoever sent it can send it again.
 //
 // Threads: only run() executes on the queue thread. Every other member (Enqueue,
 // Acknowledge, Clear, Stop, the timer slots, Shutdown) is called on the GUI thread,
@@ -39,16 +45,13 @@ public:
     static constexpr int REPLY_TIMEOUT_MS = 2000;
     static constexpr int TICK_MS = 1000;
     static constexpr int TICKS_BEFORE_READY = 3;     // ready on the tick after the third
-    // A lossy line leaves single sends unanswered now and then, and even ten seconds
-    // without a reply happen on it; a key that is really gone leaves every send
-    // unanswered. The queue is "losing sends" while its current run of unanswered sends is
-    // shorter than LOST_UNANSWERED_SENDS and a reply ended an earlier run within the last
-    // LOSSY_MEMORY_MS (the line has shown that it loses packets and that the key is there).
-    // While it is, the liveness count-down stops at 1, for at most SILENCE_LIMIT_S seconds
-    // without any reply. On a clean line, or for a key not asked anything, the liveness
-    // runs out in LIVENESS_START seconds as before.
+    // A lossy line leaves single sends unanswered now and then; a key that is really gone
+    // leaves every send unanswered. The queue is "losing sends" while its current run of
+    // unanswered sends is shorter than LOST_UNANSWERED_SENDS and a reply ended an earlier
+    // run within the last LOSSY_MEMORY_MS (the line has shown that it loses packets and
+    // that the key is there). The serial key's supervision asks it; a Wi-Fi key's liveness
+    // runs out LIVENESS_START seconds after its last reply, lossy line or not.
     static constexpr int LOST_UNANSWERED_SENDS = 12;
-    static constexpr int SILENCE_LIMIT_S = 30;
     static constexpr qint64 LOSSY_MEMORY_MS = 60000;
 
     // Creates the timers (the one-second timer running) and starts the thread.
@@ -69,6 +72,16 @@ public:
     void Shutdown();
 
     int Count() const;                   // elements waiting
+    // Elements wait, or a packet handed out still awaits its reply (it has neither been
+    // answered nor given up).
+    bool IsBusy() const;
+    // Packets the queue moved on from without a reply (sent as often as allowed).
+    int GivenUpCount() const { return iGivenUp; }
+    // The reply time-out learned for file reads and listings on this link, in ms; 0 while
+    // no answer to one has been measured.
+    int LearnedReadTimeoutMs() const { return iReadTimeout.LearnedMs(); }
+    // The time-out the reply timer was started with last.
+    int ReplyTimeoutMs() const { return iReplyTimer.interval(); }
     bool IsReady() const;                // set on the fourth one-second tick
     int Liveness() const;                // counted down once a second to 0
     void ResetLiveness();                // back to LIVENESS_START
@@ -84,9 +97,11 @@ public:
     QString AwaitedLinkName() const;
     bool IsReplyTimerActive() const;
 
-    // Called by the link when it writes a packet that awaits a reply. Nothing happens when
-    // the packet it took from the queue was already taken for answered (something that
-    // passed for its reply came first): its time-out would release a later packet's wait.
+    // Called by the link when it writes a packet that awaits a reply: the 2-second contract,
+    // or for a file read or listing the learned time-out, doubled for each time-out of the
+    // packet so far. Nothing happens when the packet it took from the queue was already
+    // taken for answered (something that passed for its reply came first): its time-out
+    // would release a later packet's wait.
     void StartReplyTimer();
 
     // Takes ownership of the element a resultReady hand-over points to; null when the
@@ -108,6 +123,8 @@ private:
     // Makes the per-hand-over copy and emits resultReady with it.
     void HandOver(const cQueueElement& aElement, quint32 aSerial);
     void WaitForSend();
+    // After the last send of a packet: when it was not answered, the queue awaits nothing.
+    void MoveOn();
 
     cSemaphore iSendSemaphore;
     cSemaphore iItemsSemaphore;
@@ -126,10 +143,14 @@ private:
     quint32 iTimeoutCount = 0;
     quint8 iAttempts = 0;
     bool iShutDown = false;
+    bool iCurrentRepeatable = false;   // the packet awaited is a file read or listing
+    std::atomic<int> iGivenUp{0};
     // GUI thread only, like the timers and Acknowledge.
     int iUnansweredSends = 0;
-    int iSilentSeconds = 0;
     QElapsedTimer iLastRecovery;   // a reply ended a run of unanswered sends
+    cReplyTimeout iReadTimeout{REPLY_TIMEOUT_MS};
+    QElapsedTimer iSentAt;         // the packet on the wire was written
+    bool iMeasuring = false;       // its answer is a round-trip sample
     // Every hand-over is numbered (queue thread); the number of the one awaiting its reply
     // is kept under iLock, the number of the one the link took last is set by TakeHandOver
     // on the GUI thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Packet.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -15,7 +17,7 @@ public:
     static constexpr int NAME_SIZE = 128;          // zero-terminated UTF-8 key path
     static constexpr int NAME_LIMIT = NAME_SIZE - 1;
     static constexpr int OFFSET_NAME = 0;
-    static constexpr int OFFSET_OP = 128;
+    static constexpr int OFFSET_OP = Packet::FILE_OP_OFFSET;
     static constexpr int OFFSET_STATUS = 129;
     static constexpr int OFFSET_FLAG = 130;
     static constexpr int OFFSET_RESERVED = 131;
@@ -27,9 +29,9 @@ public:
     static constexpr int SIZE = HEADER_SIZE + DATA_SIZE;   // 652
 
     // Operations.
-    static constexpr quint8 FA_READ = 1;        // a block of a key file, key to PC
+    static constexpr quint8 FA_READ = Packet::FILE_OP_READ;        // a block of a key file, key to PC
     static constexpr quint8 FA_WRITE = 2;       // a block of a PC file, PC to key
-    static constexpr quint8 FA_READ_DIR = 77;   // a part of a directory listing
+    static constexpr quint8 FA_READ_DIR = Packet::FILE_OP_READ_DIR;   // a part of a directory listing
 
     // Statuses.
     static constexpr quint8 STATUS_LAST = 0;    // the last part (requests carry it too)

@@ -61,6 +61,7 @@ void cFileExchange::BeginConnection()
     iWrittenDirectories.clear();
     iTickCount = 0;
     iBusyCount = 0;
+    iSilentRepeats = 0;
     iLogRequested = false;
     SetBusy(false);
     SetProgressVisible(true);
@@ -109,6 +110,7 @@ void cFileExchange::ReceiveFilePacket(const RxDataBuffer& aBuffer)
         iAcknowledge(aBuffer.linkName);
     iTickCount = 0;
     iBusyCount = 0;
+    iSilentRepeats = 0;
     iTransfer.Receive(aBuffer);
 }
 
@@ -277,15 +279,28 @@ void cFileExchange::TransferFailed(FileOperation& aEntry)
 
 void cFileExchange::GiveUp(FileOperation& aEntry)
 {
-    const QString keyPath = aEntry.keyPath;
     const QString keyDirectory = aEntry.keyDirectory;
     const quint8 op = aEntry.op;
-    Log(QStringLiteral("*** ERROR *** FILE EXCHANGE GAVE UP:") + keyPath);
+    Log(QStringLiteral("*** ERROR *** FILE EXCHANGE GAVE UP:") + aEntry.keyPath);
+    const QString keyPath = aEntry.keyPath;
     RemoveEntry(keyPath, op);   // aEntry is gone from here on
+    if (op == FilePacket::FA_WRITE) {
+        QString directory;
+        QString file;
+        SplitKeyPath(keyPath, directory, file);
+        emit statusLine(tr("File not written ../") + directory + SEPARATOR + file);
+    }
     StartWaiting();
-    if (op == FilePacket::FA_READ)
-        CompleteListedDirectories(keyDirectory);
-    else
+    CompleteDirectories(keyDirectory, op);
+}
+
+void cFileExchange::CompleteDirectories(const QString& aKeyDirectory, quint8 aOp)
+{
+    // A read reports its own directory when nothing is remembered; anything else only
+    // completes the remembered directories.
+    if (aOp == FilePacket::FA_READ || !iListedDirectories.isEmpty())
+        CompleteListedDirectories(aKeyDirectory);
+    if (aOp == FilePacket::FA_WRITE || !iWrittenDirectories.isEmpty())
         FetchWrittenDirectoriesWhenDone();
 }
 
@@ -343,9 +358,6 @@ cFileExchange::PendingListing* cFileExchange::FindListing(const QString& aKeyDir
 
 bool cFileExchange::WillBeRead(const QString& aKeyDirectory, const QString& aFile)
 {
-    // Its directory's listing is awaited: the file is read after it.
-    if (FindListing(aKeyDirectory))
-        return true;
     // Its directory is fetched whole once the writes into it have finished.
     if (iWrittenDirectories.contains(aKeyDirectory.mid(1))) {
         for (const auto& entry : iPending) {
@@ -359,14 +371,14 @@ bool cFileExchange::WillBeRead(const QString& aKeyDirectory, const QString& aFil
     return read && !read->inProgress;
 }
 
-bool cFileExchange::ReadsPendingFor(const QStringList& aGroups) const
+bool cFileExchange::PendingFor(const QStringList& aKeyDirectories) const
 {
     for (const auto& entry : iPending) {
-        if (entry->op == FilePacket::FA_READ && aGroups.contains(entry->group))
+        if (aKeyDirectories.contains(entry->group) || aKeyDirectories.contains(entry->keyDirectory))
             return true;
     }
     for (const PendingListing& listing : iListings) {
-        if (aGroups.contains(listing.keyDirectory))
+        if (aKeyDirectories.contains(listing.keyDirectory))
             return true;
     }
     return false;
@@ -419,7 +431,7 @@ void cFileExchange::DirectoryListed(const QString& aKeyDirectory, quint8)
 
 bool cFileExchange::CompleteListedDirectories(const QString& aKeyDirectory)
 {
-    if (ReadsPendingFor(iListedDirectories))
+    if (PendingFor(iListedDirectories))
         return false;
     const QStringList directories = iListedDirectories.isEmpty() ? QStringList{aKeyDirectory} : iListedDirectories;
     Log(QStringLiteral("DirReadAllFilesNotification: count=") + QString::number(directories.size()));
@@ -437,6 +449,9 @@ void cFileExchange::ReadCompleted(const QString& aKeyPath, quint8 aFlag)
     StartWaiting();
     if (CompleteListedDirectories(KeyDirectoryOf(directory)))
         emit statusLine(tr("Got file ../") + directory + SEPARATOR + file);
+    // Written directories are fetched back once no entry of theirs, of any kind, is pending.
+    if (!iWrittenDirectories.isEmpty())
+        FetchWrittenDirectoriesWhenDone();
     const bool isLog = aKeyPath == KeyDirectoryOf(LOG_DIRECTORY) + SEPARATOR + LOG_FILE;
     if (aFlag == FilePacket::FLAG_NOTIFY)
         ReportFile(directory, file);
@@ -453,7 +468,7 @@ void cFileExchange::WriteCompleted(const QString& aKeyPath, quint8 aFlag)
     SplitKeyPath(aKeyPath, directory, file);
     RemoveEntry(aKeyPath, FilePacket::FA_WRITE);
     StartWaiting();
-    FetchWrittenDirectoriesWhenDone();
+    CompleteDirectories(KeyDirectoryOf(directory), FilePacket::FA_WRITE);
     emit statusLine(tr("Put file ../") + directory + SEPARATOR + file);
     if (aFlag == FilePacket::FLAG_NOTIFY) {
         Log(QStringLiteral("FileWriteNotification ") + aKeyPath);
@@ -466,10 +481,7 @@ void cFileExchange::FetchWrittenDirectoriesWhenDone()
     QStringList groups;
     for (const QString& written : iWrittenDirectories)
         groups.append(KeyDirectoryOf(written));
-    const bool writesPending = std::any_of(iPending.begin(), iPending.end(), [&](const std::unique_ptr<FileOperation>& e) {
-        return e->op == FilePacket::FA_WRITE && groups.contains(e->group);
-    });
-    if (!writesPending) {
+    if (!PendingFor(groups)) {
         const QStringList written = iWrittenDirectories;
         iWrittenDirectories.clear();
         Log(QStringLiteral("DirWriteAllFilesNotification: count=") + QString::number(written.size()));
@@ -511,11 +523,12 @@ void cFileExchange::TickFileList()
     ++iBusyCount;
     if (iBusyCount >= BUSY_TICKS)
         SetBusy(true);
-    if (iTickCount <= RESEND_AFTER_TICKS)
+    if (iTickCount < ResendAfterTicks())
         return;
     if (iLinkBusy && iLinkBusy())
-        return;   // once the queue has drained
+        return;   // once the queue has drained, or given the request up
     iTickCount = 0;
+    ++iSilentRepeats;
 
     // Transfers under way repeat their outstanding request; refused ones start again.
     // Re-sending never changes the list.
@@ -532,6 +545,21 @@ void cFileExchange::TickFileList()
         Log(QStringLiteral("REPEAT File_ReadWriteDir: FA_READ_DIR Dir=") + listing.keyDirectory);
         RequestDirList(listing.keyDirectory, false);
     }
+}
+
+quint32 cFileExchange::ResendAfterTicks() const
+{
+    const quint32 unmeasured = RESEND_AFTER_TICKS + 1;
+    const int learned = iReplyTimeout ? iReplyTimeout() : 0;
+    const bool writing = std::any_of(iPending.begin(), iPending.end(), [](const std::unique_ptr<FileOperation>& e) {
+        return e->op == FilePacket::FA_WRITE && (e->inProgress || e->failed);
+    });
+    if (learned <= 0 || writing)
+        return unmeasured;
+    // Doubled for each repeat without an answer in between, up to the contract.
+    const int doublings = std::min(iSilentRepeats, 4);
+    const int timeout = std::min(learned << doublings, REPLY_CONTRACT_MS);
+    return quint32((timeout + TICK_PERIOD_MS - 1) / TICK_PERIOD_MS);
 }
 
 void cFileExchange::TickProgress()

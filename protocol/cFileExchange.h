@@ -23,8 +23,12 @@ struct RxDataBuffer;
 // anything touches the disk.
 //
 // TRANSFER_WINDOW transfers are under way at a time; the others wait in the list and start,
-// in order, as those finish. After about 2.2 s without any file packet the timer repeats the
-// request each transfer is waiting for.
+// in order, as those finish. When the key has been silent for the link's reply time-out and
+// the transmit queue no longer works on anything (it has given the request up, or it never
+// got it), the timer repeats the request each transfer is waiting for. The time-out is the
+// one the link learned for reads and listings (cReplyTimeout), doubled for every repeat
+// without an answer in between, up to the key's 2-second contract; about 2.2 s while nothing
+// has been measured or while a write is under way (a write block is repeated no sooner).
 //
 // The window drives the two 200 ms ticks (TickFileList, TickProgress), hands it every file
 // packet (ReceiveFilePacket) and shows its signals.
@@ -38,6 +42,7 @@ public:
     static constexpr int TICK_PERIOD_MS = 200;
     static constexpr quint32 BUSY_TICKS = 4;          // 800 ms without file traffic
     static constexpr quint32 RESEND_AFTER_TICKS = 10; // re-send on the 11th silent tick (about 2.2 s)
+    static constexpr int REPLY_CONTRACT_MS = 2000;    // the key answers within this
     static constexpr int BAD_CONNECT_RETRIES = 4;     // more re-sends than this are logged
     // Transfers under way at a time; the other entries wait in the list. The link carries
     // one packet at a time and waits for its answer, so more transfers would not move data
@@ -60,6 +65,9 @@ public:
     // Whether the transmit queue of the link in use is still busy: packets wait in it, or
     // the one on the wire still awaits its reply.
     using LinkBusyFunction = std::function<bool()>;
+    // The reply time-out the link in use learned for reads and listings, in ms; 0 while
+    // it has measured nothing (MyQueueTX::LearnedReadTimeoutMs).
+    using ReplyTimeoutFunction = std::function<int()>;
 
     cFileExchange(cFileTransfer::SendFunction aSend, AcknowledgeFunction aAcknowledge, QObject* aParent = nullptr);
     ~cFileExchange() override;
@@ -68,6 +76,10 @@ public:
     // it would repeat may still wait in the queue or be repeated by it, and copies piling
     // up behind a slow, lossy link only slow it further. Without it, re-sends never wait.
     void SetLinkBusyFunction(LinkBusyFunction aBusy) { iLinkBusy = std::move(aBusy); }
+    // Without it, the re-send after silence waits about 2.2 s.
+    void SetReplyTimeoutFunction(ReplyTimeoutFunction aTimeout) { iReplyTimeout = std::move(aTimeout); }
+    // Silent ticks after which the timer repeats the outstanding requests (see above).
+    quint32 ResendAfterTicks() const;
 
     // A new connection: empties the pending list, its counters and both directory lists,
     // and shows the exchange progress indicator.
@@ -90,8 +102,9 @@ public:
 
     // Fetches one file of a key directory ("dbsett", "templates", "log"), or the whole
     // directory when aFile is "*" (its mirror files are deleted first). A file that is read
-    // anyway (its directory's listing is awaited, its directory is fetched back after
-    // pending writes, or its read waits for its turn) is not asked for a second time.
+    // anyway (its directory is fetched back after pending writes, or its read waits for its
+    // turn) is not asked for a second time. An awaited listing of its directory does not
+    // count: the key may have listed the file before it changed.
     // False for an unsafe name or a key path that does not fit a file packet.
     bool GetFromKey(const QString& aDirectory, const QString& aFile);
     // Adds a read entry (aKeyDirectory is "/" + directory) and sends its request, or
@@ -174,8 +187,12 @@ private:
 
     // Starts waiting entries, in list order, while fewer than TRANSFER_WINDOW are under way.
     void StartWaiting();
-    // Drops an entry that failed GIVE_UP_FAILURES times and completes what waited for it.
+    // Drops an entry that failed GIVE_UP_FAILURES times and completes what waited for it;
+    // a write given up is reported as not written.
     void GiveUp(FileOperation& aEntry);
+    // After an entry has left the list: the remembered directories that no longer wait for
+    // anything complete (aKeyDirectory: the entry's directory).
+    void CompleteDirectories(const QString& aKeyDirectory, quint8 aOp);
     // Fetches the written directories back once no write into them is pending.
     void FetchWrittenDirectoriesWhenDone();
     bool Start(FileOperation& aEntry);
@@ -185,7 +202,9 @@ private:
     FileOperation& AddEntry(std::unique_ptr<FileOperation> aEntry);
     void RemoveEntry(const QString& aKeyPath, quint8 aOp);
     PendingListing* FindListing(const QString& aKeyDirectory);
-    bool ReadsPendingFor(const QStringList& aGroups) const;
+    // Whether any pending entry (read or write, whatever its group) or awaited listing
+    // belongs to one of these directories ("/" + name).
+    bool PendingFor(const QStringList& aKeyDirectories) const;
     // Whether a file is read anyway, as things stand: a fetch of one file asked for now
     // would only repeat that transfer on the link.
     bool WillBeRead(const QString& aKeyDirectory, const QString& aFile);
@@ -199,6 +218,8 @@ private:
     cFileTransfer iTransfer;
     AcknowledgeFunction iAcknowledge;
     LinkBusyFunction iLinkBusy;
+    ReplyTimeoutFunction iReplyTimeout;
+    int iSilentRepeats = 0;   // re-sends since the key's last file packet
     std::vector<std::unique_ptr<FileOperation>> iPending;
     QVector<PendingListing> iListings;
     QStringList iListedDirectories;    // "/" + directory

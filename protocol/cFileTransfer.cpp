@@ -307,8 +307,18 @@ void cFileTransfer::ReceiveWrite(const FilePacket& aPacket)
             iListener->TransferFailed(*entry);
         return;
     }
-    if (!entry || !entry->inProgress || !entry->sentFinal) {
+    // An end of the write cannot lie beyond what has been sent of it: such an answer
+    // belongs to an older transfer of the same file.
+    if (!entry || !entry->inProgress || quint64(aPacket.seek) > quint64(entry->seek) + entry->sentLength) {
         LogStale(logName, aPacket.seek);
+        return;
+    }
+    if (!entry->sentFinal) {
+        // The key ended the write before it had the last block: the file on the key is
+        // not the PC file. The write failed and is tried again like any other failure.
+        Log(WRITE_LOG + logName + QStringLiteral(" ENDED EARLY seek=") + QString::number(aPacket.seek)
+            + QStringLiteral(" status=") + QString::number(aPacket.status));
+        iListener->TransferFailed(*entry);
         return;
     }
     Log(WRITE_LOG + logName + QStringLiteral(" FINISH") + QStringLiteral(" seek=") + QString::number(aPacket.seek));

@@ -22,8 +22,9 @@ public:
     // A file named by a listing: queue its read without sending it.
     virtual void FileListed(const QString& aKeyDirectory, const QString& aFile) = 0;
 
-    // The entry's transfer stopped (the key's error status, or a PC or mirror file that
-    // could not be used); the entry stays pending for the timer's next attempt.
+    // The entry's transfer stopped (the key's error status, a write the key ended before
+    // its last block, or a PC or mirror file that could not be used); the entry stays
+    // pending for the timer's next attempt, until it has failed too often.
     virtual void TransferFailed(FileOperation& aEntry) = 0;
 
     virtual void ReadCompleted(const QString& aKeyPath, quint8 aFlag) = 0;

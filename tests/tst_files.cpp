@@ -101,6 +101,7 @@ public:
     QMap<QString, QByteArray> rawListings;    // a listing text served as it stands
     QByteArray forgedName;                    // when set, every answer carries this name
     int answerFlag = -1;                      // when set, every answer carries this flag
+    qint64 endWritesAt = -1;                  // when set, a write block from here on ends the write
 
     void AddFile(const QString& aKeyPath, const QByteArray& aContent)
     {
@@ -145,6 +146,8 @@ public:
                 content.append(QByteArray(int(request.seek) - content.size(), '\0'));
             content.replace(int(request.seek), request.data.size(), request.data);
             answer.status = request.status == 255 ? 255 : 0;
+            if (endWritesAt >= 0 && qint64(request.seek) >= endWritesAt)
+                answer.status = 0;   // the key ends the write here, whatever follows
             answer.seek = request.status == 255 ? request.seek + request.length : request.seek;
             answer.length = 0;
             break;
@@ -452,6 +455,10 @@ private slots:
     void aRefusedFileDoesNotHoldTheOthers();
     void filesTheKeyKeepsRefusingAreGivenUp();
     void silenceMakesBusyAndResends();
+    void resendFollowsTheLearnedTimeOut_data();
+    void resendFollowsTheLearnedTimeOut();
+    void writeTheKeyEndsEarlyFailsAndIsGivenUp();
+    void directoryCompletesOnlyWithNothingOfItPending();
     void lostListingIsAskedAgain();
     void emptyDirectoryCompletesAtOnce();
     void listingQueuesFilesOnly();
@@ -814,7 +821,8 @@ void tst_files::fetchOfAFileThatIsReadAnywayIsNotRepeated_data()
     QTest::addColumn<bool>("readAnyway");
     QTest::addColumn<bool>("sentAgain");
     QTest::newRow("nothing pending") << "" << false << true;
-    QTest::newRow("its directory's listing is awaited") << "fetch directory" << true << false;
+    // The key may have listed the directory before the file changed (or came to be).
+    QTest::newRow("its directory's listing is awaited") << "fetch directory" << false << true;
     QTest::newRow("its directory is fetched back after pending writes") << "upload" << true << false;
     QTest::newRow("its read waits for its turn") << "queue read" << true << false;
     QTest::newRow("its read is under way: the file may have changed") << "start read" << false << true;
@@ -1059,6 +1067,116 @@ void tst_files::silenceMakesBusyAndResends()
     QVERIFY(!rig.exchange.IsBusy());
     QCOMPARE(busy.last().at(0).toBool(), false);
     QCOMPARE(ReadFile(rig.Mirror("/dbsett/a")), Content(700, 1));
+}
+
+// Once the link has measured its round trips, a request the key left unanswered (and the
+// transmit queue no longer works on) is sent again after the learned time-out, doubled
+// for every repeat, up to the 2-second contract; without a measurement, or while a write
+// is under way, after about 2.2 s as before. The ticks between re-sends show it.
+void tst_files::resendFollowsTheLearnedTimeOut_data()
+{
+    QTest::addColumn<int>("learnedMs");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::newRow("nothing measured") << 0 << false << QList<int>{11, 11, 11};
+    QTest::newRow("150 ms learned") << 150 << false << QList<int>{1, 2, 3, 6, 10, 10};
+    QTest::newRow("400 ms learned") << 400 << false << QList<int>{2, 4, 8, 10};
+    QTest::newRow("a write under way") << 150 << true << QList<int>{11, 11};
+}
+
+void tst_files::resendFollowsTheLearnedTimeOut()
+{
+    QFETCH(int, learnedMs);
+    QFETCH(bool, write);
+    QFETCH(QList<int>, gaps);
+    Rig rig;
+    bool linkBusy = false;
+    rig.exchange.SetLinkBusyFunction([&] { return linkBusy; });
+    rig.exchange.SetReplyTimeoutFunction([&] { return learnedMs; });
+    rig.key.AddFile("/dbsett/a", Content(700, 1));
+    const QString pcFile = rig.temp.path() + "/pc/w";
+    QVERIFY(WriteFile(pcFile, Content(700, 2)));
+    QVERIFY(write ? rig.exchange.PutToKey("dbsett", pcFile, false) : rig.exchange.GetFromKey("dbsett", "a"));
+    rig.wire.waiting.clear();   // lost, and every copy after it
+
+    QList<int> seen;
+    int ticks = 0;
+    while (seen.size() < gaps.size() && ticks < 100) {
+        const int sent = rig.wire.sent.size();
+        rig.Tick(1);
+        ++ticks;
+        if (rig.wire.sent.size() > sent) {
+            seen.append(ticks);
+            ticks = 0;
+        }
+    }
+    QCOMPARE(seen, gaps);
+
+    // While the transmit queue still works on a request, nothing is repeated; an answer
+    // starts the doubling over.
+    linkBusy = true;
+    const int sent = rig.wire.sent.size();
+    rig.Tick(30);
+    QCOMPARE(rig.wire.sent.size(), sent);
+    linkBusy = false;
+    rig.Tick(1);
+    QCOMPARE(rig.wire.sent.size(), sent + 1);
+    QVERIFY(rig.Run(1));
+    QCOMPARE(rig.exchange.ResendAfterTicks(), quint32(learnedMs > 0 ? (learnedMs + 199) / 200 : 11));
+}
+
+// A key that ends a write before its last block (a status other than 255 while blocks
+// remain) has not taken the file: the write fails, is tried again within the bound of
+// other failures, then given up and reported as not written; the user may move on.
+void tst_files::writeTheKeyEndsEarlyFailsAndIsGivenUp()
+{
+    Rig rig;
+    LogCapture log;
+    QSignalSpy busy(&rig.exchange, &cFileExchange::busyChanged);
+    rig.key.endWritesAt = 512;
+    const QString pcFile = rig.temp.path() + "/pc/w";
+    QVERIFY(WriteFile(pcFile, Content(1600, 4)));
+    QVERIFY(rig.exchange.PutToKey("dbsett", pcFile, false));
+    QVERIFY(rig.Run(600));
+
+    QCOMPARE(log.Count("CMD_READ_WRITE_FILE: WRITE Filename:/dbsett/w ENDED EARLY"),
+             cFileExchange::GIVE_UP_FAILURES);
+    QCOMPARE(log.Count("*** ERROR *** FILE EXCHANGE GAVE UP:/dbsett/w"), 1);
+    QVERIFY(!log.Has("CMD_READ_WRITE_FILE: WRITE Filename:/dbsett/w FINISH"));
+    QStringList lines;
+    for (const QList<QVariant>& signal : rig.status)
+        lines << signal.at(0).toString();
+    QVERIFY2(lines.contains("File not written ../dbsett/w"), qPrintable(lines.join('|')));
+    QVERIFY(!lines.contains("Put file ../dbsett/w"));
+    QCOMPARE(rig.putFile.size(), 0);
+    rig.Tick(1);
+    QVERIFY(!rig.exchange.IsBusy());
+    QVERIFY(busy.isEmpty() || !busy.last().at(0).toBool());
+}
+
+// A remembered directory completes when no pending entry of any kind belongs to it: a
+// single-file read of that directory (no group of its own) that the key refused at first
+// holds the completion until it has arrived.
+void tst_files::directoryCompletesOnlyWithNothingOfItPending()
+{
+    Rig rig;
+    for (int i = 0; i < 3; ++i)
+        rig.key.AddFile(QStringLiteral("/dbsett/r%1").arg(i), Content(600, i));
+    bool singleArrivedFirst = false;
+    QObject::connect(&rig.exchange, &cFileExchange::files_got_dir, [&] {
+        singleArrivedFirst = QFile::exists(rig.Mirror("/dbsett/x"));
+    });
+    QVERIFY(rig.exchange.GetFromKey("dbsett", "*"));
+    QVERIFY(rig.exchange.GetFromKey("dbsett", "x"));   // not on the key yet: refused
+    rig.wire.Pump(rig.key, rig.exchange);
+    QCOMPARE(rig.exchange.PendingCount(), 1);          // the listed files have arrived
+    QCOMPARE(rig.gotDir.size(), 0);
+
+    rig.key.AddFile("/dbsett/x", Content(900, 9));
+    QVERIFY(rig.Run(10));
+    QCOMPARE(rig.gotDir.size(), 1);
+    QVERIFY(singleArrivedFirst);
+    QCOMPARE(ReadFile(rig.Mirror("/dbsett/x")), Content(900, 9));
 }
 
 void tst_files::lostListingIsAskedAgain()

@@ -1,4 +1,6 @@
 #include "link/MyQueueTX.h"
+#include "link/Packet.h"
+#include "link/cReplyTimeout.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -47,6 +49,21 @@ cQueueElement Element(const QString& aLinkName, quint8 aType, quint8 aAttempts, 
     element.SetPayload(payload, int(sizeof payload));
     element.attempts = aAttempts;
     element.noReply = aNoReply;
+    return element;
+}
+
+// A file read request as far as the queue looks at it: type 0x31 and the operation byte.
+cQueueElement FileRead(const QString& aLinkName, quint8 aAttempts)
+{
+    cQueueElement element;
+    element.linkName = aLinkName;
+    element.type = Packet::TYPE_FILE;
+    element.secondByte = Packet::SECOND_BYTE_FILE;
+    quint8 payload[140] = {};
+    payload[Packet::FILE_OP_OFFSET] = Packet::FILE_OP_READ;
+    element.SetPayload(payload, int(sizeof payload));
+    element.attempts = aAttempts;
+    element.noReply = cQueueElement::AWAIT_REPLY;
     return element;
 }
 
@@ -341,6 +358,92 @@ private slots:
         }
         // The queue has ended and freed the copy: the pointer is no hand-over any more.
         QVERIFY(MyQueueTX::TakeHandOver(pending) == nullptr);
+    }
+
+    // The learned reply time-out: SRTT + 4 RTTVAR after RFC 6298, between 150 ms and the
+    // 2-second contract, doubled per repeat up to the contract; the given value until the
+    // first sample.
+    void replyTimeoutFollowsTheRoundTrips_data()
+    {
+        QTest::addColumn<QList<double>>("samples");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("nothing measured") << QList<double>{} << 0 << 2200;
+        QTest::newRow("nothing measured, repeated") << QList<double>{} << 3 << 2200;
+        QTest::newRow("fast line: the floor") << QList<double>{1.0, 2.0, 1.5} << 0 << cReplyTimeout::MIN_MS;
+        QTest::newRow("fast line, repeated twice") << QList<double>{1.0} << 2 << 4 * cReplyTimeout::MIN_MS;
+        // 100: SRTT 100, RTTVAR 50 -> 300. Then 200: RTTVAR 0.75*50 + 0.25*100 = 62.5,
+        // SRTT 112.5 -> 362.5, rounded up.
+        QTest::newRow("first sample") << QList<double>{100.0} << 0 << 300;
+        QTest::newRow("second sample") << QList<double>{100.0, 200.0} << 0 << 363;
+        QTest::newRow("repeat doubles") << QList<double>{100.0} << 1 << 600;
+        QTest::newRow("doubling stops at the contract") << QList<double>{100.0} << 3 << cReplyTimeout::CONTRACT_MS;
+        QTest::newRow("slow line: the contract") << QList<double>{1500.0} << 0 << cReplyTimeout::CONTRACT_MS;
+    }
+    void replyTimeoutFollowsTheRoundTrips()
+    {
+        QFETCH(QList<double>, samples);
+        QFETCH(int, repeats);
+        QFETCH(int, expected);
+        cReplyTimeout timeout(2200);
+        for (double sample : samples)
+            timeout.AddSample(sample);
+        QCOMPARE(timeout.IsMeasured(), !samples.isEmpty());
+        QCOMPARE(timeout.TimeoutMs(repeats), expected);
+        QCOMPARE(timeout.LearnedMs(), samples.isEmpty() ? 0 : timeout.TimeoutMs(0));
+    }
+
+    // On the serial link a file read is repeated after the learned time-out (doubled for the
+    // repeat), not after 2 s; other packets keep the 2-second contract. A read the queue
+    // gave up on leaves it awaiting nothing, so that the file exchange may send it again and
+    // a late answer releases no later packet.
+    void fileReadIsRepeatedAfterTheLearnedTimeOutThenGivenUp()
+    {
+        MyQueueTX queue{QString()};
+        cFakeLink link(&queue);
+        QCOMPARE(queue.LearnedReadTimeoutMs(), 0);
+        queue.Enqueue(FileRead(USB, cQueueElement::ATTEMPTS_SERIAL));
+        QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 1, 1000);
+        QCOMPARE(queue.ReplyTimeoutMs(), MyQueueTX::REPLY_TIMEOUT_MS);   // nothing measured yet
+        queue.Acknowledge();                                              // a quick answer
+        QCOMPARE(queue.LearnedReadTimeoutMs(), cReplyTimeout::MIN_MS);
+        QVERIFY(!queue.IsBusy());
+
+        queue.Enqueue(FileRead(USB, cQueueElement::ATTEMPTS_SERIAL));   // never answered
+        QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 3, 2000);
+        QCOMPARE(queue.ReplyTimeoutMs(), 2 * cReplyTimeout::MIN_MS);    // the repeat waits twice as long
+        const qint64 gap = link.iSent[2].ms - link.iSent[1].ms;
+        QVERIFY2(gap >= cReplyTimeout::MIN_MS - 10 && gap < 1000, qPrintable(QString::number(gap)));
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.IsBusy(), 2000);
+        QCOMPARE(queue.GivenUpCount(), 1);
+        QVERIFY(queue.AwaitedLinkName().isEmpty());
+
+        queue.Enqueue(Element(USB, 0x30, cQueueElement::ATTEMPTS_SERIAL, cQueueElement::AWAIT_REPLY));
+        QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 4, 1000);
+        QCOMPARE(queue.ReplyTimeoutMs(), MyQueueTX::REPLY_TIMEOUT_MS);
+        QVERIFY(queue.IsBusy());
+        QCOMPARE(LogCount(" *** Bad Error: Queue timer"), 0);
+    }
+
+    // On Wi-Fi every repeat of an unanswered read doubles the wait, up to the contract.
+    void wifiReadRepeatsDoubleTheirWait()
+    {
+        MyQueueTX queue(WIFI_MAC);
+        cFakeLink link(&queue);
+        queue.Enqueue(FileRead(WIFI_MAC, cQueueElement::ATTEMPTS_WIFI));
+        QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 1, 1000);
+        queue.Acknowledge();
+        queue.Enqueue(FileRead(WIFI_MAC, cQueueElement::ATTEMPTS_WIFI));
+        QList<int> timeouts;
+        for (int sends = 2; sends <= 5; ++sends) {
+            QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), sends, 3000);
+            timeouts << queue.ReplyTimeoutMs();
+        }
+        const int t = cReplyTimeout::MIN_MS;
+        QCOMPARE(timeouts, (QList<int>{t, 2 * t, 4 * t, 8 * t}));
+        queue.Acknowledge();
+        QVERIFY(!queue.IsBusy() || queue.Count() == 0);
+        queue.Shutdown();
     }
 
     void livenessCountsDownAndReadyComesOnTheFourthTick()

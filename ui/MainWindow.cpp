@@ -269,7 +269,11 @@ void MainWindow::CreateFileExchange()
         [this](const QString& aLinkName) { iJsonCalls->AcknowledgeReply(aLinkName); });
     iFileExchange->SetLinkBusyFunction([this] {
         const MyQueueTX* queue = ActiveQueue();
-        return queue && (queue->Count() > 0 || !queue->AwaitedLinkName().isEmpty());
+        return queue && queue->IsBusy();
+    });
+    iFileExchange->SetReplyTimeoutFunction([this] {
+        const MyQueueTX* queue = ActiveQueue();
+        return queue ? queue->LearnedReadTimeoutMs() : 0;
     });
     iGlobalData->iFileExchange = iFileExchange.get();
     iFileNotifications = std::make_unique<cFileSystemNotification>(iFileExchange.get());
