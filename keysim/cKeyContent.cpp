@@ -1,6 +1,7 @@
 #include "keysim/cKeyContent.h"
 
 #include "keysim/cKeyFileSystem.h"
+#include "keysim/cKeyState.h"
 #include "records/cModesVisibility.h"
 #include "records/cRecordFile.h"
 #include "records/cTemplateList.h"
@@ -173,7 +174,22 @@ QByteArray cKeyContent::Log()
     return text;
 }
 
-void cKeyContent::Record(int aIndex, QString* aName, QByteArray* aBytes)
+cKeyContent::Levels cKeyContent::DefaultLevels()
+{
+    Levels levels{};
+    for (int level = 0; level < LEVEL_COUNT; ++level)
+        levels[size_t(level)] = cKeyState::DefaultLevelActive(level);
+    return levels;
+}
+
+cKeyContent::Levels cKeyContent::EveryLevel()
+{
+    Levels levels{};
+    levels.fill(true);
+    return levels;
+}
+
+void cKeyContent::Record(int aIndex, QString* aName, QByteArray* aBytes, const Levels& aLevels)
 {
     static const char* const prefixes[] = {"A", "B", "K", "M"};
     QRandomGenerator random(CONTENT_SEED + quint32(aIndex));
@@ -182,13 +198,19 @@ void cKeyContent::Record(int aIndex, QString* aName, QByteArray* aBytes)
     const TemplateEntry& defaults = assemblies.Entry(assembly);
     // One record has no operation number; the others a letter and nine digits.
     const QString operationNumber =
-        aIndex == 3 ? QString()
-                    : QLatin1String(prefixes[aIndex % 4])
-                          + QStringLiteral("%1").arg((aIndex * 7919 + 12345) % 1000000000, 9, 10, QLatin1Char('0'));
+        !aLevels[2]    ? QLatin1String(UNUSED_OPERATION_NUMBER)
+        : aIndex == 3 ? QString()
+                      : QLatin1String(prefixes[aIndex % 4])
+                            + QStringLiteral("%1").arg((aIndex * 7919 + 12345) % 1000000000, 9, 10, QLatin1Char('0'));
+    // The defaults are those of the assembly unit; a key that does not use the assembly
+    // level names it by its placeholder.
+    const int operatorIndex = aLevels[0] ? aIndex % ENABLED_OPERATORS : 0;
+    const int wheelIndex = aLevels[1] ? (aIndex * 3) % ENABLED_WHEELS : 0;
+    const int assemblyIndex = aLevels[3] ? assembly : 0;
 
     cRecordFile record;
-    record.iHeader = RecordHeader::NewRecord(operationNumber, quint8(defaults.Algorithm()), quint8(aIndex % ENABLED_OPERATORS),
-                                             quint8((aIndex * 3) % ENABLED_WHEELS), quint8(assembly));
+    record.iHeader = RecordHeader::NewRecord(operationNumber, quint8(defaults.Algorithm()), quint8(operatorIndex),
+                                             quint8(wheelIndex), quint8(assemblyIndex));
     for (eRecordParameter parameter : RECORD_PARAMETERS)
         record.iHeader.SetParameter(parameter, defaults.Parameter(parameter));
     const int bolts = 80 + (aIndex * 37) % 121;
@@ -235,7 +257,7 @@ void cKeyContent::Record(int aIndex, QString* aName, QByteArray* aBytes)
     *aBytes = record.ToBytes();
 }
 
-bool cKeyContent::Fill(const QString& aRoot, int aRecordCount, QString* aError)
+bool cKeyContent::Fill(const QString& aRoot, int aRecordCount, QString* aError, const Levels& aLevels)
 {
     if (!QDir().mkpath(aRoot)) {
         *aError = tr("cannot create %1").arg(aRoot);
@@ -263,7 +285,7 @@ bool cKeyContent::Fill(const QString& aRoot, int aRecordCount, QString* aError)
         for (int i = 0; i < aRecordCount; ++i) {
             QString name;
             QByteArray bytes;
-            Record(i, &name, &bytes);
+            Record(i, &name, &bytes, aLevels);
             if (!WriteWhole(records.filePath(name), bytes, aError))
                 return false;
         }

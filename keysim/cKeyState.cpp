@@ -108,7 +108,7 @@ void cKeyState::ResetToDefaults()
         iMenuLevels[i] = QJsonObject{
             {QStringLiteral("Index"), i},
             {QStringLiteral("Order"), i + 1},
-            {QStringLiteral("Active"), i < MENU_LEVEL_COUNT - 1 ? 1 : 0},
+            {QStringLiteral("Active"), DefaultLevelActive(i) ? 1 : 0},
             {QStringLiteral("NameTop"), QString::fromLatin1(levelNames[i])},
             {QStringLiteral("NameBottom"), QStringLiteral("No.")},
         };

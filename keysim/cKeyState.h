@@ -21,6 +21,9 @@ public:
 
     cKeyState();
     void ResetToDefaults();
+    // Whether the key uses menu level aLevel (0-3) after a reset: the first three, not
+    // the assembly-unit level.
+    static bool DefaultLevelActive(int aLevel) { return aLevel >= 0 && aLevel < MENU_LEVEL_COUNT - 1; }
 
     // Copies the members named in aWritable from aRequest into aGroup, each only when
     // aGroup already has it with the same JSON type; texts are cut to TEXT_LIMIT bytes.

@@ -142,7 +142,9 @@ bool cKeysimApp::Start(QString* aError)
         }
         root = iTemporaryRoot->path();
     }
-    if (!cKeyContent::Fill(root, iOptions.iRecords, aError))
+    const cKeyContent::Levels levels =
+        iOptions.iUnreachableRecords ? cKeyContent::EveryLevel() : cKeyContent::DefaultLevels();
+    if (!cKeyContent::Fill(root, iOptions.iRecords, aError, levels))
         return false;
     iFiles = std::make_unique<cKeyFileSystem>(root);
     iPeer->SetFileSystem(iFiles.get());

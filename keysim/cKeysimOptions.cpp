@@ -6,6 +6,9 @@
 
 namespace {
 
+// The column of --help where the descriptions begin, after two blanks.
+const int HELP_NAME_WIDTH = 24;
+
 QList<QCommandLineOption> OptionList()
 {
     return {
@@ -44,6 +47,9 @@ QList<QCommandLineOption> OptionList()
         {QStringLiteral("records"),
          cKeysimOptions::tr("Record files made in a new file system (default %1).").arg(cKeysimOptions::DEFAULT_RECORDS),
          QStringLiteral("N")},
+        {QStringLiteral("unreachable-records"),
+         cKeysimOptions::tr("Make the sample records for all four menu levels, though the key uses only the first\n"
+                            "three: most of them cannot be reached through the levels (fault injection).")},
         {QStringLiteral("key-name"), cKeysimOptions::tr("The key's name."), QStringLiteral("NAME")},
         {QStringLiteral("operator-name"), cKeysimOptions::tr("The operator's name."), QStringLiteral("NAME")},
         {QStringLiteral("firmware"), cKeysimOptions::tr("The firmware version (VersionSW)."), QStringLiteral("N")},
@@ -62,6 +68,9 @@ QList<QCommandLineOption> OptionList()
         {QStringLiteral("seed"), cKeysimOptions::tr("Seed of the fault injection, for reproducible runs."),
          QStringLiteral("N")},
         {QStringLiteral("verbose"), cKeysimOptions::tr("Log every packet received and sent on standard error.")},
+        {QStringLiteral("end-with-parent"),
+         cKeysimOptions::tr("End (as on SIGTERM) when the process that started keysim ends; off by default, so\n"
+                            "that a keysim started from a script or under nohup keeps running.")},
         {QStringLiteral("hostile"),
          cKeysimOptions::tr("Break the rules: a hostile burst every second, between faithful answers (see \"hostile\").")},
     };
@@ -172,6 +181,8 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
     iVerbose = parser.isSet(QStringLiteral("verbose"));
     iHostile = parser.isSet(QStringLiteral("hostile"));
     iUnplugRepeat = parser.isSet(QStringLiteral("unplug-repeat"));
+    iUnreachableRecords = parser.isSet(QStringLiteral("unreachable-records"));
+    iEndWithParent = parser.isSet(QStringLiteral("end-with-parent"));
     iWifi = parser.isSet(QStringLiteral("wifi"));
     iUsb = parser.isSet(QStringLiteral("usb"));
     if (parser.isSet(QStringLiteral("tty-link"))) {
@@ -269,9 +280,12 @@ QString cKeysimOptions::HelpText()
         QString name = QStringLiteral("--") + option.names().first();
         if (!option.valueName().isEmpty())
             name += QLatin1Char(' ') + option.valueName();
-        text += QStringLiteral("  %1%2\n").arg(name, -24).arg(option.description());
+        // A description of several lines goes on under its first line.
+        QString description = option.description();
+        description.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(2 + HELP_NAME_WIDTH, QLatin1Char(' ')));
+        text += QStringLiteral("  %1%2\n").arg(name, -HELP_NAME_WIDTH).arg(description);
     }
-    text += QStringLiteral("  %1%2\n").arg(QStringLiteral("-h, --help"), -24).arg(tr("Show this text."));
+    text += QStringLiteral("  %1%2\n").arg(QStringLiteral("-h, --help"), -HELP_NAME_WIDTH).arg(tr("Show this text."));
     text += tr(
         "\n"
         "Control (one command per line on standard input):\n"

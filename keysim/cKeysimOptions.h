@@ -65,6 +65,11 @@ public:
 
     QString iRoot;                // the key's file system; empty: a temporary folder
     int iRecords = DEFAULT_RECORDS;
+    // The sample records are made for all four menu levels, though the key uses three:
+    // only those with the placeholder at the fourth can be reached through the levels.
+    bool iUnreachableRecords = false;
+    // keysim ends (as on SIGTERM) when the process that started it ends.
+    bool iEndWithParent = false;
 
     QString iKeyName;             // empty: the key's default
     QString iOperatorName;

@@ -36,9 +36,10 @@ int main(int argc, char* argv[])
         return 0;
     }
     gVerbose = options.iVerbose;
-    // A keysim whose parent (a test, a script) ended without stopping it quits as on
-    // SIGTERM, rather than holding its ports and inherited descriptors for ever.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Asked for by tests and ./run: a keysim whose parent ended without stopping it quits
+    // as on SIGTERM, rather than holding its ports and inherited descriptors for ever.
+    if (options.iEndWithParent)
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     qInstallMessageHandler(MessageHandler);
 
     cKeysimApp keysim(options);

@@ -90,7 +90,10 @@ bool cRecordEditor::Start(eAction aAction)
     iWaiting = aAction;
     // The other actions wait too: only the one being confirmed can be answered.
     iEnabled.fill(false);
-    if (aAction == eAction::Edit)
+    // The confirm and cancel buttons answer the question the status caption asks.
+    if (aAction == eAction::Create)
+        iStatus = CreateQuestionText();
+    else if (aAction == eAction::Edit)
         iStatus = EditWarningText();
     else if (aAction == eAction::Delete)
         iStatus = DeleteWarningText();
@@ -177,6 +180,11 @@ QString cRecordEditor::ExistsText()
 QString cRecordEditor::AbsentText()
 {
     return tr("Record don't exist. You can create NEW record.");
+}
+
+QString cRecordEditor::CreateQuestionText()
+{
+    return tr("Create this new record on the key?");
 }
 
 QString cRecordEditor::EditWarningText()

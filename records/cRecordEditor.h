@@ -106,6 +106,8 @@ public:
 
     static QString ExistsText();
     static QString AbsentText();
+    // The question answered by the confirm and cancel buttons of "Create new".
+    static QString CreateQuestionText();
     static QString EditWarningText();
     static QString DeleteWarningText();
     static QString DisabledTemplateToolTip();

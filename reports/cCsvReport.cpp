@@ -131,7 +131,7 @@ QString cCsvReport::SavedTitle()
     return tr("Внимание!");
 }
 
-QString cCsvReport::SavedText(const QString& aChosenName)
+QString cCsvReport::SavedText(const QString& aPath)
 {
-    return tr("Отчёт сохранён в файл: ") + aChosenName + QStringLiteral(".*");
+    return tr("Отчёт сохранён в файл: ") + aPath;
 }

@@ -50,7 +50,8 @@ public:
     // debug log. False, nothing written, when the file cannot be written.
     static bool Write(const QString& aPath, const QAbstractItemModel& aTable, const QString& aController);
 
-    // The message shown for 5 s after a report was saved.
+    // The message shown for 5 s after a report was saved; it names the file written
+    // (FileName of the name chosen).
     static QString SavedTitle();
-    static QString SavedText(const QString& aChosenName);
+    static QString SavedText(const QString& aPath);
 };

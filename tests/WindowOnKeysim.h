@@ -10,6 +10,8 @@
 #include "ui/cLeftMenu.h"
 #include "ui/cMainForm.h"
 #include "ui/cWindowPages.h"
+#include "ui/widgets/cButtonLevel.h"
+#include "ui/widgets/cRecord.h"
 
 #include <QDataStream>
 #include <QJsonArray>
@@ -127,17 +129,33 @@ struct KeyRecord
     bool UsesAngle() const { return iAlgorithm == 2 || iAlgorithm == 4; }
 };
 
+// Presses the button of aValue at aLevel of the level selector, as the user does; false
+// when the level shows no such button.
+inline bool PressLevelButton(cRecord* aLevels, int aLevel, const QString& aValue)
+{
+    for (int i = 0; i < aLevels->shownCount(aLevel); ++i) {
+        cButtonLevel* button = aLevels->button(aLevel, i);
+        if (button->value() == aValue && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
 // keysim on a pseudo-terminal with aRecords sample records in aRoot (a folder made
 // beforehand stays as it is), and the window connected to it.
 struct cRig
 {
-    // aSettings is merged into the shipped "Settings" object (one level deep).
-    bool Start(int aRecords, const QJsonObject& aSettings = QJsonObject(), const QString& aRoot = QString())
+    // aSettings is merged into the shipped "Settings" object (one level deep);
+    // aKeysimOptions are added to keysim's arguments.
+    bool Start(int aRecords, const QJsonObject& aSettings = QJsonObject(), const QString& aRoot = QString(),
+               const QStringList& aKeysimOptions = QStringList())
     {
         if (!folder.isValid() || !QFile::exists(TestSupport::KeysimPath()))
             return false;
         root = aRoot.isEmpty() ? folder.path() + QStringLiteral("/key") : aRoot;
-        if (sim.Start(KeysimArguments(true, folder.path(), root, aRecords)).isEmpty())
+        if (sim.Start(KeysimArguments(true, folder.path(), root, aRecords) + aKeysimOptions).isEmpty())
             return false;
         desk = std::make_unique<cDesk>();
         if (!desk->ok)

@@ -189,7 +189,8 @@ int main(int argc, char* argv[])
     ipList->hide();
 
     // --- keysim connects ------------------------------------------------------------------
-    QStringList arguments{QStringLiteral("--wifi"), QStringLiteral("--address"), parser.value(addressOption),
+    QStringList arguments{QStringLiteral("--end-with-parent"), QStringLiteral("--wifi"), QStringLiteral("--address"),
+                          parser.value(addressOption),
                           QStringLiteral("--key-name"), QStringLiteral("Line 3 key")};
     if (parser.isSet(rootOption))
         arguments << QStringLiteral("--root") << parser.value(rootOption);

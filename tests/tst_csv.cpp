@@ -154,7 +154,8 @@ private slots:
         QVERIFY(cCsvReport::Write(cCsvReport::FileName(dir.filePath("x.csv")), table, QString()));
         QVERIFY(QFile::exists(dir.filePath("x.csv.csv")));
         QVERIFY(!QFile::exists(dir.filePath("x.csv")));
-        QCOMPARE(cCsvReport::SavedText(dir.filePath("x.csv")), QString("Отчёт сохранён в файл: ") + dir.filePath("x.csv") + ".*");
+        QCOMPARE(cCsvReport::SavedText(cCsvReport::FileName(dir.filePath("x.csv"))),
+                 QString("Отчёт сохранён в файл: ") + dir.filePath("x.csv.csv"));
     }
 
     void proposedNameInTheReportsFolder()

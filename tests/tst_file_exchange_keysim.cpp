@@ -9,6 +9,8 @@
 #include "protocol/cFileSystemNotification.h"
 #include "tests/FileExchangeFixture.h"
 #include "ui/cMainForm.h"
+#include "ui/popups/PopupMsg.h"
+#include "ui/popups/cPopupHost.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -185,6 +187,15 @@ private slots:
         QCOMPARE(shown, cMirrorPath::Root() + "/log/log.txt");
         QCOMPARE(ReadAll(shown), ReadAll(root + "/log/log.txt"));
         QVERIFY(!ReadAll(shown).isEmpty());
+
+        // A desktop that starts no viewer: the user is told, with the file's path.
+        QDesktopServices::setUrlHandler("file", &viewer, "NoSuchViewer");
+        QVERIFY(desk.Exchange()->FetchKeyLog());
+        PopupMsg* message = desk.window->PopupHost()->message();
+        QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 10000);
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY2(message->messageLabel()->text().contains(shown), qPrintable(message->messageLabel()->text()));
+        QCOMPARE(viewer.opened.size(), 1);
     }
 
     // The key is impersonated on UDP (its address, another port): its file-system

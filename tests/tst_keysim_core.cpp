@@ -522,6 +522,52 @@ private slots:
         QVERIFY(options.iUnplugRepeat && options.iHasSeed && !options.iVerbose);
         QCOMPARE(options.iSeed, std::numeric_limits<quint64>::max());
         QVERIFY(options.UsbEnabled() && !options.iWifi);
+        // keysim outlives its parent unless asked.
+        QVERIFY(!options.iEndWithParent);
+        QVERIFY(options.Parse({"keysim", "--end-with-parent"}, &error));
+        QVERIFY(options.iEndWithParent);
+        QVERIFY(cKeysimOptions::HelpText().contains("--end-with-parent"));
+    }
+
+    // The sample records are made for the menu levels the key uses: a record's place in
+    // an unused level is the key's placeholder, so the walk through the used levels
+    // reaches every record, each by its own identity. With --unreachable-records they
+    // are made for every level, and only those whose assembly unit happens to be the
+    // placeholder can be reached.
+    void sampleRecordsAreMadeForTheLevelsInUse_data()
+    {
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<int>("reachable");
+        QTest::newRow("levels in use") << false << cKeysimOptions::DEFAULT_RECORDS;
+        QTest::newRow("--unreachable-records") << true << 2;
+    }
+    void sampleRecordsAreMadeForTheLevelsInUse()
+    {
+        QFETCH(bool, unreachable);
+        QFETCH(int, reachable);
+        cKeysimOptions options;
+        QString error;
+        QVERIFY(options.Parse(unreachable ? QStringList{"keysim", "--unreachable-records"} : QStringList{"keysim"}, &error));
+        QCOMPARE(options.iUnreachableRecords, unreachable);
+        const cKeyContent::Levels levels = unreachable ? cKeyContent::EveryLevel() : cKeyContent::DefaultLevels();
+        QCOMPARE(cKeyContent::DefaultLevels(), (cKeyContent::Levels{true, true, true, false}));
+
+        QSet<QString> identities;
+        int placeholders = 0;
+        for (int i = 0; i < options.iRecords; ++i) {
+            QString name;
+            QByteArray bytes;
+            cKeyContent::Record(i, &name, &bytes, levels);
+            cRecordFile record;
+            QVERIFY(cRecordFile::FromBytes(bytes, record));
+            QCOMPARE(cRecordFile::FileName(record.iHeader), name);
+            identities.insert(name);
+            if (record.iHeader.iAssembly == 0)
+                ++placeholders;
+        }
+        // Each record its own identity, and the reachable ones carry the placeholder.
+        QCOMPARE(identities.size(), options.iRecords);
+        QCOMPARE(placeholders, reachable);
     }
 
     // Keys on distinct addresses announce distinct ports and MACs without being told.

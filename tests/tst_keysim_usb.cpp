@@ -382,6 +382,42 @@ private slots:
         QCOMPARE(keysim.WaitForExit(), 1);
     }
 
+    // A keysim started from a script keeps running when the script ends (nohup, a
+    // demonstration); with --end-with-parent (the tests', ./run's) it ends with it.
+    void keysimOutlivesItsParentUnlessAsked_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("survives");
+        QTest::newRow("by default") << QString() << true;
+        QTest::newRow("--end-with-parent") << QString("--end-with-parent") << false;
+    }
+    void keysimOutlivesItsParentUnlessAsked()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, survives);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The shell starts keysim in the background, waits for its ready line and ends.
+        const QString script = QStringLiteral(
+            "\"$0\" $1 --records 0 --root \"$2/key\" </dev/null >\"$2/out\" 2>/dev/null & echo $!; "
+            "i=0; while ! grep -q '^keysim: ready' \"$2/out\" && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done");
+        QProcess shell;
+        shell.start("sh", {"-c", script, TestSupport::KeysimPath(), option, dir.path()});
+        QVERIFY(shell.waitForFinished(20000));
+        const pid_t pid = pid_t(shell.readAllStandardOutput().trimmed().toInt());
+        QVERIFY(pid > 0);
+        QFile out(dir.filePath("out"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY2(out.readAll().contains("keysim: ready"), "keysim did not start");
+        const auto gone = [pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; };
+        if (survives) {
+            QTest::qWait(1000);
+            QVERIFY2(!gone(), "keysim ended with the shell that started it");
+            QCOMPARE(::kill(pid, SIGTERM), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
+    }
+
     void badOptionsEndKeysim()
     {
         cKeysimProcess keysim;

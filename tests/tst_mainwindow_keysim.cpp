@@ -90,8 +90,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gLog.count(opened), 1, 5000);
         QCOMPARE(data.iActiveInterface, cGlobalData::INTERFACE_USB);
         QCOMPARE(data.iPollMode, cGlobalData::POLL_MODE_NORMAL);
-        QCOMPARE(window->StartScreen().lblLinkText->text(),
-                 QString("Try to connect device to PC over USB-miniUSB cable..."));
+        // Once the key answers, the link text says it is connected, by name and link.
+        QTRY_COMPARE_WITH_TIMEOUT(window->StartScreen().lblLinkText->text(), QString("Connected to keysim over USB"), 5000);
         QVERIFY(!window->StartScreen().lblWait->isHidden());
         ComSlip* slip = data.iUsbLink->Slip();
         QVERIFY(slip && slip->IsOpen());

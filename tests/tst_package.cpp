@@ -148,7 +148,8 @@ private slots:
         QTest::addColumn<bool>("executable");
         for (const char* program : {"keydesk", "keysim", "keyctl"})
             QTest::newRow(program) << QString("opt/keydesk/%1").arg(program) << true;
-        for (const char* file : {"opt/keydesk/language_ru.qm", "opt/keydesk/settings/settings.json",
+        for (const char* file : {"opt/keydesk/language_ru.qm", "opt/keydesk/language_en.qm",
+                                 "opt/keydesk/settings/settings.json",
                                  "opt/keydesk/settings/versions.json", "opt/keydesk/settings/template_rpt.xlsx",
                                  "opt/keydesk/templates/Excel/report.xlsx", "opt/keydesk/dfu/DfuSeCommand",
                                  "opt/keydesk/png/warning_128.png", "opt/keydesk/png/help_128.png",

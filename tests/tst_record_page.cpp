@@ -287,8 +287,11 @@ void tst_record_page::createRecordWritesMirrorQueuesUploadAndIsListed()
     Choose(rig.Chooser(eTemplateKind::Operator), 1);
     Choose(rig.Chooser(eTemplateKind::Wheel), 2);
     Choose(rig.Chooser(eTemplateKind::Assembly), 3);
-    QTest::keyClicks(rig.iPage->operationNumberField(), QStringLiteral("a12345678b"));
-    QTest::keyClick(rig.iPage->operationNumberField(), Qt::Key_Return);
+    // The number is looked up as soon as it is complete, without Enter; an incomplete
+    // one creates nothing.
+    QTest::keyClicks(rig.iPage->operationNumberField(), QStringLiteral("a12345678"));
+    QVERIFY(!rig.Action(eAction::Create)->isEnabled());
+    QTest::keyClicks(rig.iPage->operationNumberField(), QStringLiteral("b"));
 
     const QString name = QStringLiteral("0102A12345678B03");
     QCOMPARE(rig.iPage->currentNameCaption()->text(), name);
@@ -304,6 +307,7 @@ void tst_record_page::createRecordWritesMirrorQueuesUploadAndIsListed()
     QTest::mouseClick(rig.Action(eAction::Create), Qt::LeftButton);
     QVERIFY(rig.Yes(eAction::Create)->isVisible());
     QVERIFY(rig.No(eAction::Create)->isVisible());
+    QCOMPARE(rig.Status(), cRecordEditor::CreateQuestionText());
     QVERIFY(!rig.Action(eAction::Create)->isEnabled());
     QCOMPARE(navigation.count(), 1);
     QCOMPARE(navigation.last().at(0).toBool(), false);
@@ -412,7 +416,7 @@ void tst_record_page::confirmationLocksPageUntilAnswered_data()
     QTest::addColumn<eAction>("action");
     QTest::addColumn<QString>("waitingStatus");
     QTest::addColumn<QString>("cancelledStatus");
-    QTest::newRow("create") << false << eAction::Create << ABSENT << ABSENT;
+    QTest::newRow("create") << false << eAction::Create << cRecordEditor::CreateQuestionText() << ABSENT;
     QTest::newRow("edit") << true << eAction::Edit << EDIT_WARNING << EXISTS;
     QTest::newRow("delete") << true << eAction::Delete << DELETE_WARNING << EXISTS;
 }

@@ -37,8 +37,8 @@ using namespace WindowOnKeysim;
 
 namespace {
 
-// keysim's first six sample records: record 0 is the one record whose assembly unit is the
-// key's placeholder (the key does not use level 3), so the walk reaches it alone; record 2
+// keysim's first six sample records, made for the key's levels (the assembly unit is the
+// key's placeholder, the key does not use level 3), so the walk reaches each; record 2
 // measures a second moment, record 4 an angle, record 3 has a product number.
 const int SAMPLE_RECORDS = 6;
 const QString OPERATOR_CODE = "7042";   // the shipped code (settings.json holds its digest)
@@ -148,19 +148,6 @@ class tst_reports_keysim : public QObject
 {
     Q_OBJECT
 
-    // Presses the button of aValue at aLevel of the level selector.
-    static bool Press(cRecord* aLevels, int aLevel, const QString& aValue)
-    {
-        for (int i = 0; i < aLevels->shownCount(aLevel); ++i) {
-            cButtonLevel* button = aLevels->button(aLevel, i);
-            if (button->value() == aValue) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
-
     static bool ReadCells(const QString& aPath, const QString& aSheet, const QStringList& aRefs, cWorkbookCells* aCells,
                           QString* aError)
     {
@@ -202,6 +189,7 @@ private slots:
         });
         QVERIFY(!placeholderRecord.isEmpty() && !angleRecord.isEmpty() && !secondRecord.isEmpty());
         QVERIFY(onKey[angleRecord].iOperator != onKey[secondRecord].iOperator);
+        QVERIFY(angleRecord != placeholderRecord);
 
         // The levels of keysim: three used, the assembly level not; the selector holds
         // every record of the mirror.
@@ -213,9 +201,9 @@ private slots:
         // 1. The walk: operator, wheel, operation number; the unused level is passed and
         // the record listed alone.
         const KeyRecord& first = onKey[placeholderRecord];
-        QVERIFY(Press(levels, 0, QString::number(first.iOperator)));
-        QVERIFY(Press(levels, 1, QString::number(first.iWheel)));
-        QVERIFY(Press(levels, 2, first.iOperationNumber));
+        QVERIFY(PressLevelButton(levels, 0, QString::number(first.iOperator)));
+        QVERIFY(PressLevelButton(levels, 1, QString::number(first.iWheel)));
+        QVERIFY(PressLevelButton(levels, 2, first.iOperationNumber));
         QCOMPARE(results->tabLevels()->currentIndex(), int(cResultsLevels::RESULTS_TAB));
         QCOMPARE(results->levelsStack()->currentIndex(), int(cResultsPage::RESULTS_PAGE));
         QCOMPARE(model.rowCount(), first.iEntries.size());
@@ -228,8 +216,8 @@ private slots:
         QVERIFY(select->isVisible());
         QTest::mouseClick(select, Qt::LeftButton);
         QVERIFY(select->isChecked());
-        QVERIFY(Press(levels, 0, QString::number(onKey[angleRecord].iOperator)));
-        QVERIFY(Press(levels, 0, QString::number(onKey[secondRecord].iOperator)));
+        QVERIFY(PressLevelButton(levels, 0, QString::number(onKey[angleRecord].iOperator)));
+        QVERIFY(PressLevelButton(levels, 0, QString::number(onKey[secondRecord].iOperator)));
         QVERIFY(results->tabLevels()->isTabEnabled(cResultsLevels::RESULTS_TAB));
         results->tabLevels()->setCurrentIndex(cResultsLevels::RESULTS_TAB);
         QCOMPARE(results->levelsStack()->currentIndex(), int(cResultsPage::RESULTS_PAGE));
@@ -353,25 +341,26 @@ private slots:
             QCOMPARE(copy.Number(Ref(rowStart + n - 1, 1)), double(n));
         QCOMPARE(copy.Type(Ref(sheetRow, 1)), QString("none"));
 
-        // 4. The spreadsheet report of the record with angles, shown on the record page.
+        // 4. The spreadsheet report of the record with angles, listed beside the memory
+        // panel, while the record page (the viewer) shows another record.
         const KeyRecord& shown = onKey[angleRecord];
         // An operator: the memory panel's report needs the operator's level or above.
         QVERIFY(rig.EnterSettings(OPERATOR_CODE, 0));
         QComboBox* chooser = pages.RecordPage()->recordChooser();
         int index = -1;
         for (int i = 0; i < chooser->count(); ++i)
-            if (chooser->itemText(i).contains(angleRecord))
+            if (chooser->itemText(i).contains(placeholderRecord))
                 index = i;
-        QVERIFY2(index >= 0, qPrintable(angleRecord));
+        QVERIFY2(index >= 0, qPrintable(placeholderRecord));
         chooser->setCurrentIndex(index);
         emit chooser->activated(index);
-        QCOMPARE(pages.RecordPage()->measuredValues()->rowCount(), shown.iEntries.size());
+        QCOMPARE(pages.RecordPage()->measuredValues()->rowCount(), first.iEntries.size());
         QVERIFY(rig.LeaveSettings());
-        // The memory panel is on the results side: list the first record again.
         QTRY_VERIFY(levels->shownCount(0) > 0);
-        QVERIFY(Press(levels, 0, QString::number(first.iOperator)));
-        QVERIFY(Press(levels, 1, QString::number(first.iWheel)));
-        QVERIFY(Press(levels, 2, first.iOperationNumber));
+        QVERIFY(PressLevelButton(levels, 0, QString::number(shown.iOperator)));
+        QVERIFY(PressLevelButton(levels, 1, QString::number(shown.iWheel)));
+        QVERIFY(PressLevelButton(levels, 2, shown.iOperationNumber));
+        QCOMPARE(model.rowCount(), shown.iEntries.size());
         QVERIFY(results->reportButton()->isVisible() && results->reportButton()->isEnabled());
         QList<QUrl> opened;
         results->Actions()->SetOpenUrlFunction([&opened](const QUrl& aUrl) {

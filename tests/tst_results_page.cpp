@@ -118,7 +118,6 @@ struct Rig
     QPushButton* iSelect = nullptr;
     QPushButton* iSaveReport = nullptr;
     cResultsPage* iPage = nullptr;
-    cMeasuredValuesModel iRecordPageTable;
     QStringList iSentPages;
     QStringList iAskedSave;          // caption, proposed name, filter of the last dialog
     QString iAnswer;                 // the name the dialog returns
@@ -157,19 +156,6 @@ struct Rig
         services.iPopups = iHost;
         services.iSelectButton = iSelect;
         services.iSaveReportButton = iSaveReport;
-        services.iRecordReportInput = [this] {
-            cRecordReportInput input;
-            input.iTable = &iRecordPageTable;
-            input.iAlgorithm = 0;
-            input.iLowMoment = 10;
-            input.iHighMoment = 20;
-            input.iBoltCount = iRecordPageTable.rowCount();
-            input.iOperatorText = "Ivan";
-            input.iWheelText = "Front wheel";
-            input.iOperationNumber = "A000000001";
-            input.iAssemblyText = "Hub";
-            return input;
-        };
         services.iWindow = iWindow.get();
         iPage = new cResultsPage(services, iWindow.get());
         auto* layout = new QVBoxLayout(iWindow.get());
@@ -261,6 +247,8 @@ private slots:
     void levelTabsAndColumns();
     void walkToARecordListsItAndTellsTheKey();
     void unusedLevelIsPassed();
+    void choiceWithoutRecordListsNothing_data();
+    void choiceWithoutRecordListsNothing();
     void selectRecordsForAReport();
     void saveReportWritesTheTable();
     void saveReportCancelledOrUnwritable();
@@ -389,6 +377,66 @@ void tst_results_page::unusedLevelIsPassed()
     QCOMPARE(rig.iPage->resultsModel()->rowCount(), 1);
 }
 
+// A choice through the levels that names no record the page can list empties the table
+// and the summary and says so: the rows of the record listed before never pass for the
+// chosen one's, and "Save Report" has nothing to save.
+void tst_results_page::choiceWithoutRecordListsNothing_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    // The key does not use the assembly level, yet the record names an assembly unit.
+    QTest::newRow("no record of that choice") << false;
+    // The record exists but its file in the mirror cannot be read.
+    QTest::newRow("record file unreadable") << true;
+}
+
+void tst_results_page::choiceWithoutRecordListsNothing()
+{
+    QFETCH(bool, unreadable);
+    Rig rig(Levels(true, true, true, unreadable));
+    QVERIFY(rig.iReady);
+    const QString shown = rig.AddRecord(Header(1, 2, "A000000001", 0, 2), {{15, 0}, {16, 0}});
+    const QString other = rig.AddRecord(Header(1, 2, "A000000002", 3, 1), {{17, 0}});
+    if (unreadable) {
+        QFile file(cRecordFile::MirrorPath(other));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a record");
+    }
+    rig.iLevels->showLevel(0);
+    QVERIFY(rig.Click(0, "1"));
+    QVERIFY(rig.Click(1, "2"));
+    QVERIFY(rig.Click(2, "A000000001"));
+    if (unreadable)
+        QVERIFY(rig.Click(3, "0"));
+    QCOMPARE(rig.iPage->tabLevels()->currentIndex(), 4);
+    QCOMPARE(rig.iPage->resultsModel()->rowCount(), 2);
+    QCOMPARE(rig.iPage->summaryValue("lblSummaryName")->text(), shown);
+    QVERIFY(rig.iPage->noRecordNotice()->isHidden());
+    QVERIFY(rig.iSaveReport->isEnabled());
+
+    rig.iPage->tabLevels()->setCurrentIndex(2);
+    QVERIFY(!rig.iSaveReport->isEnabled());
+    QVERIFY(rig.Click(2, "A000000002"));
+    if (unreadable)
+        QVERIFY(rig.Click(3, "3"));
+    QCOMPARE(rig.iPage->tabLevels()->currentIndex(), 4);
+    QCOMPARE(rig.iPage->levelsStack()->currentIndex(), int(cResultsPage::RESULTS_PAGE));
+    QCOMPARE(rig.iPage->resultsModel()->rowCount(), 0);
+    QVERIFY(!rig.iPage->noRecordNotice()->isHidden());
+    QCOMPARE(rig.iPage->noRecordNotice()->text(), QString("No record for this choice"));
+    for (const char* value : {"lblSummaryName", "lblSummaryMeasured", "lblSummaryOperation", "lblSummaryOperator"})
+        QVERIFY2(rig.iPage->summaryValue(value)->text().isEmpty(), value);
+    QVERIFY(!rig.iSaveReport->isEnabled());
+    QCOMPARE(rig.iPage->reportTable()->rowCount(), 0);
+
+    // The next record found is listed again, and the notice goes.
+    rig.iPage->tabLevels()->setCurrentIndex(2);
+    QVERIFY(rig.Click(2, "A000000001"));
+    if (unreadable)
+        QVERIFY(rig.Click(3, "0"));
+    QCOMPARE(rig.iPage->resultsModel()->rowCount(), 2);
+    QVERIFY(rig.iPage->noRecordNotice()->isHidden());
+}
+
 void tst_results_page::selectRecordsForAReport()
 {
     Rig rig;
@@ -477,12 +525,12 @@ void tst_results_page::saveReportWritesTheTable()
     QCOMPARE(lines.at(9), QString("; (sign); (name)"));
     QVERIFY(gLog.contains("sep=;"));
 
-    // The notice names the chosen name and closes by itself.
+    // The notice names the file written and closes by itself.
     QMessageBox* notice = rig.iPage->Actions()->savedNotice();
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->windowTitle(), QString("Внимание!"));
-    QCOMPARE(notice->text(), "<h3>Отчёт сохранён в файл: " + rig.iAnswer + ".*</h3>");
+    QCOMPARE(notice->text(), "<h3>Отчёт сохранён в файл: " + rig.iAnswer + ".csv</h3>");
     // The copy into a workbook is off in the shipped settings.
     QVERIFY(!QFile::exists(rig.iAnswer + ".xlsx"));
     QVERIFY(!rig.iHost->message()->isVisible());
@@ -567,10 +615,13 @@ void tst_results_page::recordReportFromThePage()
     Rig rig;
     QVERIFY(rig.iReady);
     rig.iPage->SetUnits(1);
-    const QString name = rig.AddRecord(Header(1, 2, "A000000001", 3, 4), {{15, 0}, {25, 0}, {-12.5f, 0}});
-    cRecordFile record;
-    QVERIFY(cRecordFile::Read(cRecordFile::MirrorPath(name), record));
-    rig.iRecordPageTable.ShowRecord(record);
+    // The report is of the record listed beside the memory panel.
+    rig.AddRecord(Header(1, 2, "A000000001", 3, 4), {{15, 0}, {25, 0}, {-12.5f, 0}});
+    rig.AddRecord(Header(2, 2, "B000000001", 4, 1), {{99, 0}});
+    rig.iLevels->showLevel(0);
+    for (const auto& [level, value] : {std::pair(0, "1"), std::pair(1, "2"), std::pair(2, "A000000001"), std::pair(3, "3")})
+        QVERIFY(rig.Click(level, value));
+    QCOMPARE(rig.iPage->reportTable()->rowCount(), 3);
     rig.iPage->reportNameField()->setText("Line 4");
     rig.iPage->controllerField()->setText("Smith");
 
@@ -602,6 +653,12 @@ void tst_results_page::recordReportFromThePage()
     QCOMPARE(rig.iOpened.size(), 2);
     QCOMPARE(rig.iOpened.last(), QUrl::fromLocalFile(path));
     QVERIFY(gLog.contains("Opening of report. Please wait..."));
+    QVERIFY(!rig.iHost->message()->isVisible());
+    // A desktop that starts no program for it: the user is told where the report is.
+    rig.iPage->Actions()->SetOpenUrlFunction([](const QUrl&) { return false; });
+    rig.iPage->openReportButton()->click();
+    QVERIFY(rig.iHost->message()->isVisible());
+    QVERIFY2(rig.Message().contains(path), qPrintable(rig.Message()));
 
     // What the page added to the record page's input, read by an independent reader.
     const QString python = OpenpyxlReader::Python();
@@ -609,7 +666,7 @@ void tst_results_page::recordReportFromThePage()
         QSKIP("python3 with openpyxl is not installed");
     QString error;
     const QJsonObject read = OpenpyxlReader::Read(
-        python, path, "report", {"C2", "A4", "D4", "A10", "E12", "D20", "A25", "B25", "C25", "B26", "C26", "B27", "A28", "D92"}, error);
+        python, path, "report", {"C2", "A4", "D4", "D8", "A10", "E12", "D20", "A25", "B25", "C25", "B26", "C26", "B27", "A28", "D92"}, error);
     QVERIFY2(!read.isEmpty(), qPrintable(error));
     const QJsonObject cells = read.value("cells").toObject();
     auto text = [&cells](const char* aRef) { return cells.value(aRef).toObject().value("value").toString(); };
@@ -619,7 +676,8 @@ void tst_results_page::recordReportFromThePage()
     };
     QCOMPARE(text("C2"), QString("Line 4"));
     QCOMPARE(text("A4"), QString("Shop L0:"));
-    QCOMPARE(text("D4"), QString("Ivan"));
+    QCOMPARE(text("D4").trimmed(), QString("Ivan"));
+    QCOMPARE(text("D8"), QString("A000000001"));
     QCOMPARE(text("A10"), QString("Joint L3:"));
     QCOMPARE(text("E12"), QString("kgsm"));
     QCOMPARE(number("D20"), 3.0);
@@ -648,8 +706,12 @@ void tst_results_page::recordReportRefusals()
     QFETCH(bool, withTemplate);
     Rig rig;
     QVERIFY(rig.iReady);
-    if (withRows)
-        rig.iRecordPageTable.AddRow(0, MeasureEntry(), 0, 10, 20);
+    if (withRows) {
+        rig.AddRecord(Header(1, 2, "A000000001", 3, 1), {{15, 0}});
+        rig.iLevels->showLevel(0);
+        for (const auto& [level, value] : {std::pair(0, "1"), std::pair(1, "2"), std::pair(2, "A000000001"), std::pair(3, "3")})
+            QVERIFY(rig.Click(level, value));
+    }
     if (!withTemplate)
         QVERIFY(QFile::remove(cAppDirectory::SettingsFile("template_rpt.xlsx")));
 

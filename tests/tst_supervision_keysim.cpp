@@ -96,7 +96,7 @@ public:
     {
         QObject::connect(&iProcess, &QProcess::readyReadStandardOutput, [this] { Read(); });
         QObject::connect(&iProcess, &QProcess::readyReadStandardError, [this] { Read(); });
-        iProcess.start(TestSupport::KeysimPath(), QStringList{"--verbose"} + aArguments);
+        iProcess.start(TestSupport::KeysimPath(), QStringList{"--verbose", "--end-with-parent"} + aArguments);
         return iProcess.waitForStarted(5000) && WaitForReport(aReadyLine, 10000);
     }
 
@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(desk.data.iActiveInterface, cGlobalData::INTERFACE_WIFI);
         QVERIFY(!desk.window->KeySelector()->isHidden());
         QCOMPARE(desk.SelectorTexts(), QStringList{"Press 7"});
-        QCOMPARE(desk.window->StartScreen().lblLinkText->text(), QString("Try to connect device to PC over Wi-Fi..."));
+        QTRY_COMPARE_WITH_TIMEOUT(desk.window->StartScreen().lblLinkText->text(), QString("Connected to Press 7 over Wi-Fi"),
+                                  5000);
 
         const int answer = sim.FindReceived(R"({"function_name":"FE_WiFi_I_Am_Here")");
         QCOMPARE(sim.Received().value(answer), QString(R"({"function_name":"FE_WiFi_I_Am_Here","TestConnectCounter":10})"));

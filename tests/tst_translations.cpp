@@ -1,9 +1,14 @@
-// The Russian translation against the sources. scripts/update-translations collects the
+// The translations against the sources. scripts/update-translations collects the
 // texts the program passes to the translator into a scratch file; every one of them must
 // have a finished, non-empty translation in ui/translations/language_ru.ts that keeps
 // its place-holders, its outer blanks and its line breaks. Texts already written in
 // Russian stay as they are. The checker itself is first tried on small fixtures, so
 // that a check that never fails is noticed.
+//
+// The English translation (language_en.ts) puts into English every text the sources
+// hold in Russian (or in Russian written with Latin letters) or in broken English; the
+// other texts show as they are written. "Setting" and "Settings" name one button and
+// read the same in both languages.
 
 #include "records/cAlgorithm.h"
 #include "tests/support/TestSupport.h"
@@ -120,14 +125,18 @@ QString Shown(const QString& aText)
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
+enum class eTarget { Russian, English };
+
 // What is wrong with one translation of a source text; empty when nothing is.
-QStringList TranslationProblems(const QString& aSource, const QString& aTranslation)
+QStringList TranslationProblems(const QString& aSource, const QString& aTranslation, eTarget aTarget = eTarget::Russian)
 {
     QStringList problems;
     if (aTranslation.isEmpty())
         return {QStringLiteral("empty translation")};
-    if (IsRussian(aSource) && aTranslation != aSource)
+    if (aTarget == eTarget::Russian && IsRussian(aSource) && aTranslation != aSource)
         problems << QStringLiteral("a Russian text must stay as it is, not ") + Shown(aTranslation);
+    if (aTarget == eTarget::English && IsRussian(aTranslation))
+        problems << QStringLiteral("Russian in the English translation: ") + Shown(aTranslation);
     if (Placeholders(aSource) != Placeholders(aTranslation))
         problems << QStringLiteral("place-holders ") + Placeholders(aTranslation).join(QLatin1Char(' '))
                         + QStringLiteral(" instead of ") + Placeholders(aSource).join(QLatin1Char(' '));
@@ -187,6 +196,59 @@ QString ShippedPath()
     return QStringLiteral(KEYDESK_SOURCE_DIR "/ui/translations/language_ru.ts");
 }
 
+QString EnglishPath()
+{
+    return QStringLiteral(KEYDESK_SOURCE_DIR "/ui/translations/language_en.ts");
+}
+
+// Broken English and Russian in Latin letters that a source text may hold; the English
+// translation of such a text holds none of it.
+const char* const NOT_ENGLISH[] = {
+    "Tolal", "Deffect", "deffect", "gradus", "incrise", "Syncronization", "is exist", "don't exist",
+    "can't be save", "can't create", "Nol offset", "Nessenary", "nessesary", "programm", "Metall",
+    "Vuyavlena", "Data maybe", "have errors", "calibrate settings", "for make report",
+};
+
+// One line per fault of the English translation: a text in Russian or in broken English
+// without a finished English one, a translation with a fault, a text of the sources
+// missing from the file.
+QStringList CheckEnglish(const QVector<cTsMessage>& aCurrent, const QVector<cTsMessage>& aEnglish)
+{
+    QHash<QString, cTsMessage> english;
+    for (const cTsMessage& message : aEnglish) {
+        if (!message.Dropped())
+            english.insert(message.Key(), message);
+    }
+    QStringList faults;
+    for (const cTsMessage& wanted : aCurrent) {
+        const auto found = english.constFind(wanted.Key());
+        if (found == english.constEnd()) {
+            faults << wanted.Name() + QStringLiteral(": not in the English translation file");
+            continue;
+        }
+        QStringList broken;
+        for (const char* word : NOT_ENGLISH) {
+            if (wanted.source.contains(QLatin1String(word)))
+                broken << QLatin1String(word);
+        }
+        const bool finished = found->type.isEmpty() && !found->translations.isEmpty();
+        if (!finished) {
+            if (IsRussian(wanted.source) || !broken.isEmpty())
+                faults << wanted.Name() + QStringLiteral(": needs an English translation");
+            continue;
+        }
+        for (const QString& translation : found->translations) {
+            for (const QString& problem : TranslationProblems(wanted.source, translation, eTarget::English))
+                faults << wanted.Name() + QStringLiteral(": ") + problem;
+            for (const QString& word : qAsConst(broken)) {
+                if (translation.contains(word))
+                    faults << wanted.Name() + QStringLiteral(": still \"") + word + QStringLiteral("\" in English");
+            }
+        }
+    }
+    return faults;
+}
+
 QByteArray ReadAll(const QString& aPath)
 {
     QFile file(aPath);
@@ -202,6 +264,7 @@ class tst_translations : public QObject
     QTemporaryDir iDir;
     QVector<cTsMessage> iCurrent;
     QVector<cTsMessage> iShipped;
+    QVector<cTsMessage> iEnglish;
 
 private slots:
     void initTestCase()
@@ -221,6 +284,8 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         iShipped = ParseTs(ReadAll(ShippedPath()), &error);
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("language_ru.ts: ") + error));
+        iEnglish = ParseTs(ReadAll(EnglishPath()), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("language_en.ts: ") + error));
         // The sources hold a few hundred texts; an empty scan means the script looked
         // in the wrong place.
         QVERIFY2(iCurrent.size() > 100, qPrintable(QString::number(iCurrent.size()) + " texts found in the sources"));
@@ -289,16 +354,105 @@ private slots:
                             + faults.join(QLatin1Char('\n'))));
     }
 
-    // An algorithm is found again by its shown name, so the Russian names must differ.
+    // The English checker on fixtures: each case holds one fault.
+    void englishCheckerReportsEachFault_data()
+    {
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("Russian left unfinished")
+            << Ts(Message("Records", "", "unfinished") + Message("Внимание!", "", "unfinished") + Message("Tolal: %1", "Total: %1"))
+            << "\"Внимание!\": needs an English translation";
+        QTest::newRow("misspelling left unfinished")
+            << Ts(Message("Records", "", "unfinished") + Message("Внимание!", "Attention!") + Message("Tolal: %1", "", "unfinished"))
+            << "\"Tolal: %1\": needs an English translation";
+        QTest::newRow("misspelling kept")
+            << Ts(Message("Records", "", "unfinished") + Message("Внимание!", "Attention!") + Message("Tolal: %1", "Tolal bolts: %1"))
+            << "still \"Tolal\"";
+        QTest::newRow("Russian translation")
+            << Ts(Message("Records", "Записи") + Message("Внимание!", "Attention!") + Message("Tolal: %1", "Total: %1"))
+            << "Russian in the English translation";
+        QTest::newRow("place-holder lost")
+            << Ts(Message("Records", "", "unfinished") + Message("Внимание!", "Attention!") + Message("Tolal: %1", "Total"))
+            << "place-holders";
+        QTest::newRow("missing") << Ts(Message("Внимание!", "Attention!") + Message("Tolal: %1", "Total: %1"))
+                                 << "\"Records\": not in the English translation file";
+    }
+    void englishCheckerReportsEachFault()
+    {
+        QFETCH(QByteArray, english);
+        QFETCH(QString, fault);
+        QString error;
+        const QVector<cTsMessage> current =
+            ParseTs(Ts(Message("Records", "") + Message("Внимание!", "") + Message("Tolal: %1", "")), &error);
+        QVERIFY(error.isEmpty());
+        const QStringList faults = CheckEnglish(current, ParseTs(english, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().contains(fault), qPrintable(faults.first()));
+    }
+
+    // The check itself: every text in Russian or in broken English has its English.
+    void englishTranslationPutsTheTextsIntoEnglish()
+    {
+        const QStringList faults = CheckEnglish(iCurrent, iEnglish);
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QString::number(faults.size())
+                            + QStringLiteral(" text(s) need work in ui/translations/language_en.ts "
+                                             "(run scripts/update-translations, then translate):\n")
+                            + faults.join(QLatin1Char('\n'))));
+    }
+
+    // The compiled files beside the executable, as the program loads them: the texts of
+    // the issue in English, and the settings button reads the same before and after a
+    // visit to the settings, in both languages.
+    void compiledTranslationsReadAsTheyShould_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en bolts") << "language_en" << "cRecordParameters" << "Tolal number of bolts" << "Total number of bolts";
+        QTest::newRow("en current values") << "language_en" << "cCalibrationPage" << "Текущие значения:" << "Current values:";
+        QTest::newRow("en OPC-UA") << "language_en" << "cParametersPage" << "OPC-UA сервер:" << "OPC-UA server:";
+        QTest::newRow("en report saved") << "language_en" << "cCsvReport" << "Отчёт сохранён в файл: " << "Report saved to the file: ";
+        QTest::newRow("en untouched") << "language_en" << "cResultsPage" << "Save Report" << "Save Report";
+        QTest::newRow("en Setting") << "language_en" << "cWindowPages" << "Setting" << "Settings";
+        QTest::newRow("en Settings") << "language_en" << "cWindowPages" << "Settings" << "Settings";
+        QTest::newRow("ru Setting") << "language_ru" << "cWindowPages" << "Setting" << "Настройки";
+        QTest::newRow("ru Settings") << "language_ru" << "cWindowPages" << "Settings" << "Настройки";
+    }
+    void compiledTranslationsReadAsTheyShould()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QTranslator translator;
+        QVERIFY2(translator.load(file, TestSupport::BinDir()), qPrintable(file + ".qm is missing beside the executable"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const QString translated = QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData());
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(translated, shown);
+    }
+
+    // An algorithm is found again by its shown name, so the translated names must differ.
+    void algorithmNamesLeadBackToTheirCodes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("ru") << "language_ru" << true;
+        QTest::newRow("en") << "language_en" << false;
+    }
     void algorithmNamesLeadBackToTheirCodes()
     {
+        QFETCH(QString, file);
+        QFETCH(bool, russian);
         QTranslator translator;
-        QVERIFY2(translator.load(QStringLiteral("language_ru"), TestSupport::BinDir()),
-                 "language_ru.qm is missing beside the executable");
+        QVERIFY2(translator.load(file, TestSupport::BinDir()), qPrintable(file + ".qm is missing beside the executable"));
         QVERIFY(QCoreApplication::installTranslator(&translator));
         for (int code = 0; code < cAlgorithm::COUNT; ++code) {
             const QString name = cAlgorithm::Name(code);
-            QVERIFY(IsRussian(name));
+            QCOMPARE(IsRussian(name), russian);
             QCOMPARE(cAlgorithm::Code(name), code);
         }
         QCoreApplication::removeTranslator(&translator);

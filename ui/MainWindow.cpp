@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -513,8 +514,12 @@ void MainWindow::slot_ProgressExchange(bool aVisible, int aPendingCount)
 
 void MainWindow::slot_OpenKeyLog(const QString& aPath)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(aPath)))
-        qDebug().noquote() << "*** ERROR *** KEY LOG VIEWER:" << aPath;
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(aPath)))
+        return;
+    qDebug().noquote() << "*** ERROR *** KEY LOG VIEWER:" << aPath;
+    // The log is on the PC all the same: the user is told where.
+    iPopupHost->ShowMessage(tr("No program could be started to show the key's log %1").arg(QDir::toNativeSeparators(aPath)),
+                            QStringLiteral("red"));
 }
 
 void MainWindow::slot_MirrorFilesDeleted(const QString& aDirectory)

@@ -243,7 +243,7 @@ void cWindowPages::BuildCalibrationPage()
     cCalibrationPage::Services services;
     services.iCalibration = iCalibration;
     services.iPopups = iWindow.PopupHost();
-    services.iIsOverride = [this] { return iUserLevel.IsCalibrationOverride(AccessCodeText()); };
+    services.iIsOverride = [this] { return iAccessDecision.iCalibrationOverride; };
     services.iKeyFacts = [this] { return KeyFacts(); };
     iCalibrationPage = new cCalibrationPage(services, form.page_Calibr);
     (new QVBoxLayout(form.page_Calibr))->addWidget(iCalibrationPage);
@@ -318,30 +318,15 @@ void cWindowPages::BuildResultsPage()
     services.iPopups = iWindow.PopupHost();
     services.iSelectButton = iBtnSelectForReport;
     services.iSaveReportButton = iBtnSaveReport;
-    services.iRecordReportInput = [this] {
-        cRecordReportInput input;
-        if (!iRecordPage)
-            return input;
-        input.iTable = iRecordPage->measuredValues();
-        const cRecordEditor::Values values = iRecordPage->CurrentValues();
-        input.iAlgorithm = values.iAlgorithm;
-        input.iLowMoment = values.Parameter(eRecordParameter::LowMoment);
-        input.iHighMoment = values.Parameter(eRecordParameter::HighMoment);
-        input.iLowAngle = values.Parameter(eRecordParameter::LowAngle);
-        input.iHighAngle = values.Parameter(eRecordParameter::HighAngle);
-        input.iBoltCount = values.Parameter(eRecordParameter::BoltCount);
-        input.iOperatorText = iRecordPage->templateChooser(eTemplateKind::Operator)->currentText();
-        input.iWheelText = iRecordPage->templateChooser(eTemplateKind::Wheel)->currentText();
-        input.iAssemblyText = iRecordPage->templateChooser(eTemplateKind::Assembly)->currentText();
-        input.iOperationNumber = iRecordPage->operationNumberField()->text();
-        if (iKeyConfiguration)
-            input.iProductNumberEnabled = iKeyConfiguration->DeviceSettings().iProductNumberEn != 0;
-        input.iProductNumber = iProductNumber;
-        return input;
+    services.iProductNumberEnabled = [this] {
+        return iKeyConfiguration && iKeyConfiguration->DeviceSettings().iProductNumberEn != 0;
     };
     services.iWindow = &iWindow;
     iResultsPage = new cResultsPage(services, form.page_menu);
     form.vlPageMenu->insertWidget(0, iResultsPage, 1);
+    // "Save Report" sits in the top bar of every screen but saves only results on show.
+    connect(form.stMainPages, &QStackedWidget::currentChanged, iResultsPage, &cResultsPage::UpdateSaveReportButton);
+    iResultsPage->UpdateSaveReportButton();
 }
 
 void cWindowPages::ConnectKeyServices()
@@ -354,6 +339,7 @@ void cWindowPages::ConnectKeyServices()
 
     iKeyConfiguration = new cKeyConfiguration(data, calls, this);
     connect(iKeyConfiguration, &cKeyConfiguration::deviceSettingsRead, this, &cWindowPages::DeviceSettingsRead);
+    connect(iKeyConfiguration, &cKeyConfiguration::keyNamesRead, this, &cWindowPages::ShowKeyAnswered);
     connect(iKeyConfiguration, &cKeyConfiguration::menuLevelsRebuilt, this, [this](const cMenuLevelSettings& aLevels) {
         if (iRecordPage)
             iRecordPage->SetMenuLevels(aLevels);
@@ -414,6 +400,22 @@ cCalibrationReplies::KeyFacts cWindowPages::KeyFacts() const
     return facts;
 }
 
+QString cWindowPages::ConnectedText(const QString& aKeyName, quint8 aInterface)
+{
+    const QString link = aInterface == cGlobalData::INTERFACE_USB ? tr("USB") : tr("Wi-Fi");
+    return aKeyName.isEmpty() ? tr("Key connected over %1").arg(link) : tr("Connected to %1 over %2").arg(aKeyName, link);
+}
+
+void cWindowPages::ShowKeyAnswered(const QString& aKeyName)
+{
+    // The link text said "Try to connect..." while the key was being reached; its
+    // answer proves the link.
+    const quint8 active = iWindow.GlobalData()->iActiveInterface;
+    if (active == cGlobalData::INTERFACE_NONE)
+        return;
+    iWindow.StartScreen().lblLinkText->setText(ConnectedText(aKeyName, active));
+}
+
 void cWindowPages::DeviceSettingsRead(const cDeviceSettings& aSettings)
 {
     if (iCalibrationPage)
@@ -470,9 +472,13 @@ bool cWindowPages::CalibrationAllowed()
                                            QLatin1String(cVersionChecker::LEVEL_ALL));
 }
 
-QString cWindowPages::AccessCodeText() const
+void cWindowPages::ReadAccessCode()
 {
-    return iEdtMessage ? iEdtMessage->text() : QString();
+    if (!iEdtMessage)
+        return;
+    iAccessDecision = iUserLevel.Decide(iEdtMessage->text());
+    // The code is a secret: it does not stay readable once it has been read.
+    iEdtMessage->clear();
 }
 
 void cWindowPages::ToggleSettings()
@@ -503,6 +509,7 @@ void cWindowPages::EnterSettings()
         iServiceFiles->hide();
     if (iLeftMenu)
         iLeftMenu->ShowCurrent();
+    ReadAccessCode();
     ApplyUserLevel();
 }
 
@@ -518,9 +525,8 @@ void cWindowPages::LeaveSettings()
 
 void cWindowPages::ApplyUserLevel()
 {
-    const cUserLevel::Decision decision = iUserLevel.Decide(AccessCodeText());
-    cUserLevelGroups::Apply({iWindow.Form().centralWidget}, decision);
-    SetRecordGroupsEnabled(decision);
+    cUserLevelGroups::Apply({iWindow.Form().centralWidget}, iAccessDecision);
+    SetRecordGroupsEnabled(iAccessDecision);
 }
 
 void cWindowPages::SetRecordGroupsEnabled(const cUserLevel::Decision& aDecision)

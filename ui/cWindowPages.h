@@ -74,7 +74,8 @@ public:
 
     // The top-bar "Setting" button: main screen <-> settings screen.
     void ToggleSettings();
-    // Locks every group of the level table, then unlocks those of the message field's code.
+    // Locks every group of the level table, then unlocks those of the access code read
+    // from the message field on entering the settings.
     void ApplyUserLevel();
     // A key has been connected and its parameters read.
     void ShowMainScreen();
@@ -88,9 +89,13 @@ public:
     void FileGot(const QString& aDirectory, const QString& aFile);
     void MirrorChanged(const QString& aDirectory);
 
+    // The link text of a key that answers: its name and the link (USB, Wi-Fi).
+    static QString ConnectedText(const QString& aKeyName, quint8 aInterface);
+
     // The gate of the calibration entry.
     bool CalibrationAllowed();
-    QString AccessCodeText() const;
+    // What the access code read on entering the settings allows.
+    const cUserLevel::Decision& AccessDecision() const { return iAccessDecision; }
 
     // Parts, for the window's slots and the tests.
     cLeftMenu* LeftMenu() const { return iLeftMenu; }
@@ -131,13 +136,18 @@ private:
     void LeaveSettings();
     void SetRecordGroupsEnabled(const cUserLevel::Decision& aDecision);
     void DeviceSettingsRead(const cDeviceSettings& aSettings);
+    // The key answered with its name: the link text says it is connected.
+    void ShowKeyAnswered(const QString& aKeyName);
     // What the key told of itself, for the calibration file and the replies.
     cCalibrationReplies::KeyFacts KeyFacts() const;
     void SetNavigationEnabled(bool aEnabled);
+    // Decides the user level from the message field's text and clears the field.
+    void ReadAccessCode();
 
     MainWindow& iWindow;
     cTemplates iTemplates;
     cUserLevel iUserLevel;
+    cUserLevel::Decision iAccessDecision;
     cVersionChecker* iVersionChecker = nullptr;
     cCalibration* iCalibration = nullptr;
     cKeyConfiguration* iKeyConfiguration = nullptr;

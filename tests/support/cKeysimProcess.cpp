@@ -15,7 +15,8 @@ cKeysimProcess::~cKeysimProcess()
 bool cKeysimProcess::Launch(const QStringList& aArguments, int aTimeoutMs)
 {
     iProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    iProcess.start(TestSupport::KeysimPath(), aArguments);
+    // A test that ends without stopping keysim (a crash, a time-out) takes it along.
+    iProcess.start(TestSupport::KeysimPath(), QStringList{QStringLiteral("--end-with-parent")} + aArguments);
     if (!iProcess.waitForStarted(aTimeoutMs))
         return false;
     return WaitForLine(QLatin1String(cKeysimApp::READY_LINE), aTimeoutMs);

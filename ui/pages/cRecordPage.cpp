@@ -14,6 +14,7 @@
 #include "ui/widgets/cRecord.h"
 #include "ui/widgets/cRecordItem.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,9 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +65,9 @@ QFrame* Frame(QWidget* aParent, int aGrey = cPageStyle::FRAME_GREY)
     frame->setStyleSheet(cPageStyle::Frame(aGrey));
     return frame;
 }
+
+// Room on each side of a name in the list of a chooser.
+const int CHOOSER_ITEM_MARGIN = 8;
 
 QComboBox* Chooser(QWidget* aParent)
 {
@@ -112,6 +119,8 @@ void cRecordPage::BuildChoosers(QVBoxLayout* aLayout)
     for (eTemplateKind kind : TEMPLATE_KINDS) {
         QComboBox* chooser = Chooser(frame);
         iCmbTemplates[Slot(kind)] = chooser;
+        // A long name does not fit the chooser: its tooltip shows it whole.
+        connect(chooser, &QComboBox::currentTextChanged, chooser, &QWidget::setToolTip);
         grid->addWidget(chooser, 1, columns[Slot(kind)]);
         connect(chooser, QOverload<int>::of(&QComboBox::activated), this,
                 QOverload<int>::of(&cRecordPage::slot_GetRecordStatus));
@@ -125,6 +134,14 @@ void cRecordPage::BuildChoosers(QVBoxLayout* aLayout)
     grid->addWidget(iEdtOperationNumber, 1, 2);
     connect(iEdtOperationNumber, &QLineEdit::editingFinished, this,
             QOverload<>::of(&cRecordPage::slot_GetRecordStatus));
+    // A complete number is looked up as it is typed, without waiting for Enter; while
+    // it is incomplete no record can be created under it.
+    connect(iEdtOperationNumber, &QLineEdit::textEdited, this, [this] {
+        if (iEdtOperationNumber->hasAcceptableInput())
+            ShowRecord();
+        else
+            iBtnActions[Slot(eAction::Create)]->setEnabled(false);
+    });
     for (int column = 0; column < LEVEL_COUNT; ++column)
         grid->setColumnStretch(column, 1);
     aLayout->addWidget(frame);
@@ -288,6 +305,14 @@ void cRecordPage::FillTemplateChoosers()
         for (int index = 0; index < list.Count(); ++index)
             SetTemplateRowEnabled(kind, index, list.Entry(index).IsEnabled());
         chooser->setCurrentIndex(current >= 0 && current < list.Count() ? current : 0);
+        chooser->setToolTip(chooser->currentText());
+        // The list that drops down is as wide as its longest name.
+        QAbstractItemView* view = chooser->view();
+        int widest = 0;
+        for (int index = 0; index < chooser->count(); ++index)
+            widest = std::max(widest, view->fontMetrics().horizontalAdvance(chooser->itemText(index)));
+        view->setMinimumWidth(widest + 2 * (CHOOSER_ITEM_MARGIN + view->frameWidth())
+                              + view->verticalScrollBar()->sizeHint().width());
     }
     // The key's parameter flags may have changed with the templates.
     ApplyAlgorithm(iValues.iAlgorithm);

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -88,7 +89,7 @@ QString cReportActions::SaveReport()
 
     if (iSavedNotice)
         iSavedNotice->close();
-    iSavedNotice = cTimedMessage::Show(cCsvReport::SavedTitle(), cCsvReport::SavedText(chosen),
+    iSavedNotice = cTimedMessage::Show(cCsvReport::SavedTitle(), cCsvReport::SavedText(path),
                                        cCsvReport::SAVED_MESSAGE_MS, iServices.iWindow);
     return path;
 }
@@ -146,11 +147,20 @@ bool cReportActions::OpenLastReportPath()
 {
     if (iLastPath.isEmpty())
         return false;
-    return iOpenUrl(QUrl::fromLocalFile(iLastPath));
+    return Open(iLastPath);
 }
 
 bool cReportActions::OpenReport()
 {
     qDebug().noquote() << cRecordReport::OPENING_LOG;
-    return iOpenUrl(QUrl::fromLocalFile(cRecordReport::ReportPath(iLastFileName)));
+    return Open(cRecordReport::ReportPath(iLastFileName));
+}
+
+bool cReportActions::Open(const QString& aPath)
+{
+    if (iOpenUrl(QUrl::fromLocalFile(aPath)))
+        return true;
+    // The report is there all the same: the user is told where.
+    ShowRed(tr("No program could be started to open the report %1").arg(QDir::toNativeSeparators(aPath)));
+    return false;
 }

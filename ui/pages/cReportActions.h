@@ -79,6 +79,8 @@ public:
 private:
     static void OpenConfirmed(QWidget* aWindow, void* aActions);
     void ShowRed(const QString& aText);
+    // Asks the desktop to open aPath; says so in red, with the path, when nothing starts.
+    bool Open(const QString& aPath);
     void Ask(const QString& aQuestion);
 
     Services iServices;

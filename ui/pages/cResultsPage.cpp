@@ -1,6 +1,8 @@
 #include "ui/pages/cResultsPage.h"
 
 #include "records/cTemplates.h"
+#include "records/cRecordFile.h"
+#include "reports/cMeasuredValuesModel.h"
 #include "reports/cNumberText.h"
 #include "reports/cResultsModel.h"
 #include "ui/pages/cPageStyle.h"
@@ -24,10 +26,14 @@
 
 namespace {
 
-const int MEMORY_PANEL_WIDTH = 320;
+// Room for a record's name and an operator's or a wheel's whole text beside its caption.
+const int MEMORY_PANEL_WIDTH = 380;
 const int RESULTS_ROW_HEIGHT = 26;
 const int RESULTS_COLUMN_WIDTH = 110;
 const int SUMMARY_DECIMALS = 2;
+const char* const NO_RECORD_STYLE =
+    "QLabel {font-size: 14pt; font-weight: bold; color: rgb(160, 0, 0); background-color: rgb(255, 230, 230);"
+    " border-radius: 5px; padding: 6px;}";
 
 // Object names of the summary's values.
 const char* const SUMMARY_NAME = "lblSummaryName";
@@ -49,6 +55,7 @@ cResultsPage::cResultsPage(const Services& aServices, QWidget* aParent)
     setObjectName(QStringLiteral("frLevels"));
 
     iModel = new cResultsModel(this);
+    iReportTable = new cMeasuredValuesModel(this);
     iBtnSelect = iServices.iSelectButton ? iServices.iSelectButton : new QPushButton(this);
     iBtnSaveReport = iServices.iSaveReportButton ? iServices.iSaveReportButton : new QPushButton(this);
     if (!iServices.iSaveReportButton) {
@@ -81,6 +88,9 @@ cResultsPage::cResultsPage(const Services& aServices, QWidget* aParent)
     connect(iTabLevels, &QTabBar::currentChanged, this, &cResultsPage::tabLevels_Changed);
     // Every listing ends on its last row.
     connect(iModel, &QAbstractItemModel::rowsInserted, iTblResults, &QTableView::scrollToBottom);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(iModel, signal, this, &cResultsPage::UpdateSaveReportButton);
+    connect(iModel, &QAbstractItemModel::modelReset, this, &cResultsPage::UpdateSaveReportButton);
 
     ApplySettings();
     SetMenuLevels(cMenuLevels());
@@ -116,6 +126,15 @@ QWidget* cResultsPage::BuildResultsSide()
     side->setObjectName(QStringLiteral("pageResultsSide"));
     auto* layout = new QHBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* tableSide = new QVBoxLayout();
+    tableSide->setContentsMargins(0, 0, 0, 0);
+
+    iLblNoRecord = new QLabel(tr("No record for this choice"), side);
+    iLblNoRecord->setObjectName(QStringLiteral("lblNoRecord"));
+    iLblNoRecord->setAlignment(Qt::AlignCenter);
+    iLblNoRecord->setStyleSheet(NO_RECORD_STYLE);
+    iLblNoRecord->hide();
+    tableSide->addWidget(iLblNoRecord);
 
     iTblResults = new QTableView(side);
     iTblResults->setObjectName(QStringLiteral("tblResults"));
@@ -132,7 +151,8 @@ QWidget* cResultsPage::BuildResultsSide()
     iTblResults->horizontalHeader()->setDefaultSectionSize(RESULTS_COLUMN_WIDTH);
     iTblResults->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cPageStyle::SetFingerScrollable(iTblResults);
-    layout->addWidget(iTblResults, 1);
+    tableSide->addWidget(iTblResults, 1);
+    layout->addLayout(tableSide, 1);
     layout->addWidget(BuildMemoryPanel());
     return side;
 }
@@ -232,6 +252,7 @@ void cResultsPage::SetMenuLevels(const cMenuLevels& aLevels)
             iTabLevels->setTabText(level, name);
     }
     FitColumns();
+    ResetLevelSelector();
     ShowTabs();
 }
 
@@ -251,8 +272,10 @@ void cResultsPage::SetUnits(int aUnits)
 
 void cResultsPage::ApplySettings()
 {
-    iModel->SetNumberText(
-        cNumberText::FromSettings(iServices.iSettingsJson ? iServices.iSettingsJson() : QJsonObject()));
+    const cNumberText numbers =
+        cNumberText::FromSettings(iServices.iSettingsJson ? iServices.iSettingsJson() : QJsonObject());
+    iModel->SetNumberText(numbers);
+    iReportTable->SetNumberText(numbers);
 }
 
 void cResultsPage::ShowTabs()
@@ -265,6 +288,16 @@ void cResultsPage::ShowTabs()
     // Disabling the current tab makes the bar look for another; the walk decides.
     iTabLevels->setCurrentIndex(current);
     iStack->setCurrentIndex(current == cResultsLevels::RESULTS_TAB ? RESULTS_PAGE : LEVELS_PAGE);
+    UpdateSaveReportButton();
+}
+
+void cResultsPage::UpdateSaveReportButton()
+{
+    // The results are shown when their tab is current on a page the window shows (not
+    // the settings or the start screen), and they hold rows.
+    const bool shown = iWalk.CurrentTab() == cResultsLevels::RESULTS_TAB && isVisibleTo(window())
+                       && iModel->rowCount() > 0;
+    iBtnSaveReport->setEnabled(shown);
 }
 
 void cResultsPage::Apply(const cResultsLevels::Step& aStep)
@@ -338,7 +371,19 @@ void cResultsPage::slot_tab_visible(int aOn)
 void cResultsPage::ResetTabs()
 {
     iWalk.SetLevels(iMenuLevels);
+    ResetLevelSelector();
     ShowTabs();
+}
+
+void cResultsPage::ResetLevelSelector()
+{
+    // The selector starts again from the first level, nothing chosen, as the tabs do; a
+    // first level the key does not use is passed with its placeholder, as in the walk.
+    cRecord* levels = iServices.iLevels;
+    levels->autoSelect(0, QString());
+    levels->showLevel(0);
+    if (!iWalk.IsLevelActive(0) && iWalk.IsTabEnabled(iWalk.CurrentTab()))
+        levels->autoSelect(0, QLatin1String(cResultsLevels::UNUSED_LEVEL_VALUE));
 }
 
 void cResultsPage::ResetSelection()
@@ -357,27 +402,44 @@ void cResultsPage::ResetSelection()
 void cResultsPage::ClearResults()
 {
     iModel->Clear();
+    iLblNoRecord->hide();
+}
+
+void cResultsPage::ShowNoRecord()
+{
+    iModel->Clear();
+    ClearSummary();
+    iLblNoRecord->show();
+    UpdateSaveReportButton();
 }
 
 void cResultsPage::GenerateResults()
 {
     cRecord* levels = iServices.iLevels;
-    iModel->Clear();
+    ClearResults();
     const QVector<cRecordItem> records = levels->selectedRecords(levels->levelOnShow());
+    bool listed = false;
     for (const cRecordItem& item : records)
-        ListRecord(item.iName, false);
+        listed = ListRecord(item.iName, false) || listed;
+    if (!listed)
+        ShowNoRecord();
     FitColumns();
 }
 
 void cResultsPage::ListCurrentRecord()
 {
     const cRecordItem* item = iServices.iLevels->currentRecord();
-    if (!item)
+    if (!item) {
+        ShowNoRecord();
         return;
+    }
     const QString name = item->iName;
     if (iServices.iSendPageCurrent)
         iServices.iSendPageCurrent(name);
-    ListRecord(name, true);
+    // A record whose file cannot be read is no more shown than one that does not exist:
+    // the rows of the record listed before must not stay as if they were this one's.
+    if (!ListRecord(name, true))
+        ShowNoRecord();
     FitColumns();
 }
 
@@ -386,17 +448,38 @@ bool cResultsPage::ListRecord(const QString& aName, bool aClearFirst)
     if (!iServices.iLevels->findRecordItem(aName))
         return false;
     iModel->SetTemplateTexts(iServices.iTemplates->Texts());
-    RecordHeader header;
-    if (!iModel->ListRecord(aName, aClearFirst, &header))
+    cRecordFile record;
+    if (!cRecordFile::Read(cRecordFile::MirrorPath(aName), record))
         return false;
-    ShowRecordSummary(aName, header);
+    iModel->ListRecord(aName, record, aClearFirst);
+    // The memory panel's report is of the record whose summary it shows.
+    iReportTable->ShowRecord(record);
+    iLblNoRecord->hide();
+    ShowRecordSummary(aName, record.iHeader);
     return true;
 }
 
 void cResultsPage::SetSummaryValue(const char* aObjectName, const QString& aText)
 {
-    if (QLabel* label = summaryValue(aObjectName))
+    if (QLabel* label = summaryValue(aObjectName)) {
         label->setText(aText);
+        // A text that still does not fit is read whole in the tooltip.
+        label->setToolTip(aText);
+    }
+}
+
+void cResultsPage::ClearSummary()
+{
+    iSummary = cRecordSummary();
+    iSummaryHeader = RecordHeader();
+    iReportTable->Clear();
+    for (const char* name : {SUMMARY_NAME, SUMMARY_MEASURED, SUMMARY_BOLTS, SUMMARY_OPERATION, SUMMARY_ALGORITHM,
+                             SUMMARY_WHEEL, SUMMARY_ASSEMBLY, SUMMARY_OPERATOR})
+        SetSummaryValue(name, QString());
+    for (std::size_t i = 0; i < iParameterValues.size(); ++i) {
+        iParameterCaptions[i]->hide();
+        iParameterValues[i]->hide();
+    }
 }
 
 QLabel* cResultsPage::summaryValue(const char* aObjectName) const
@@ -408,6 +491,7 @@ void cResultsPage::ShowRecordSummary(const QString& aName, const RecordHeader& a
 {
     const cTemplates& templates = *iServices.iTemplates;
     iSummary = cRecordSummary::FromRecord(aName, aHeader, templates.Texts(), templates.ModesVisibility());
+    iSummaryHeader = aHeader;
     SetSummaryValue(SUMMARY_NAME, iSummary.iName);
     SetSummaryValue(SUMMARY_MEASURED, QString::number(iSummary.iMeasuredCount));
     SetSummaryValue(SUMMARY_BOLTS, QString::number(iSummary.iBoltCount));
@@ -434,7 +518,21 @@ void cResultsPage::ShowRecordSummary(const QString& aName, const RecordHeader& a
 
 cRecordReport::Result cResultsPage::MakeRecordReport()
 {
-    cRecordReportInput input = iServices.iRecordReportInput ? iServices.iRecordReportInput() : cRecordReportInput();
+    cRecordReportInput input;
+    const RecordHeader& header = iSummaryHeader;
+    input.iTable = iReportTable;
+    input.iAlgorithm = header.iAlgorithm;
+    input.iLowMoment = header.iLowMoment;
+    input.iHighMoment = header.iHighMoment;
+    input.iLowAngle = header.iLowAngle;
+    input.iHighAngle = header.iHighAngle;
+    input.iBoltCount = header.iBoltCount;
+    input.iOperatorText = iSummary.iOperator;
+    input.iWheelText = iSummary.iWheel;
+    input.iOperationNumber = iSummary.iOperationNumber;
+    input.iAssemblyText = iSummary.iAssembly;
+    input.iProductNumberEnabled = iServices.iProductNumberEnabled && iServices.iProductNumberEnabled();
+    input.iProductNumber = header.ProductNumber();
     input.iReportName = iEdtReportName->text();
     input.iController = iEdtController->text();
     for (std::size_t level = 0; level < input.iLevelNames.size(); ++level)

@@ -30,6 +30,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTableView;
+class cMeasuredValuesModel;
 class cPopupHost;
 class cRecord;
 class cReportActions;
@@ -53,11 +54,9 @@ public:
         // The top bar's buttons; when null the page makes its own (not placed).
         QPushButton* iSelectButton = nullptr;
         QPushButton* iSaveReportButton = nullptr;
-        // The record on show on the record page, for its spreadsheet report: the table,
-        // algorithm, limits, bolt count, the choosers' texts, the operation number and
-        // the product number with the key's product-number setting. The page adds the
-        // report name, the controller, the level names, the unit and the time.
-        std::function<cRecordReportInput()> iRecordReportInput;
+        // The key's product-number setting: the spreadsheet report names the record's
+        // product number only when it is on. Optional (off).
+        std::function<bool()> iProductNumberEnabled;
         QWidget* iWindow = nullptr;                          // parent of dialogs and popups
     };
 
@@ -84,14 +83,23 @@ public:
     // summary. False, nothing changed, when the level selector does not know the record
     // or its file cannot be read.
     bool ListRecord(const QString& aName, bool aClearFirst);
+    // The choice made through the levels names no record (or its file cannot be read):
+    // the table and the summary are emptied and the notice says so, so that no other
+    // record's rows pass for the chosen one's.
+    void ShowNoRecord();
     void ShowRecordSummary(const QString& aName, const RecordHeader& aHeader);
 
-    // Back from the settings: only the first active level's tab enabled and current.
+    // Back from the settings: only the first active level's tab enabled and current, and
+    // the level selector back on the first level's own buttons, nothing chosen.
     void ResetTabs();
     // The "Select" button unchecked, green, "Select"; selection mode ends.
     void ResetSelection();
-    // The spreadsheet report of the record on show (the memory panel's report button).
+    // The spreadsheet report of the record on show beside it: the record listed last in
+    // the results table, whose summary the memory panel shows (the memory panel's
+    // report button).
     cRecordReport::Result MakeRecordReport();
+    // That record's measured values, as the spreadsheet report takes them.
+    const cMeasuredValuesModel* reportTable() const { return iReportTable; }
 
     const cResultsLevels& Levels() const { return iWalk; }
     const cRecordSummary& Summary() const { return iSummary; }
@@ -106,6 +114,8 @@ public:
     QLineEdit* reportNameField() const { return iEdtReportName; }
     QPushButton* reportButton() const { return iBtnReport; }
     QPushButton* openReportButton() const { return iBtnOpenReport; }
+    // "No record for this choice", shown over the empty table.
+    QLabel* noRecordNotice() const { return iLblNoRecord; }
     QLabel* summaryValue(const char* aObjectName) const;
 
 public slots:
@@ -121,6 +131,9 @@ public slots:
     void iBtnOpenReport_Click();
     // The memory panel's report button.
     void iBtnMemory_Click();
+    // "Save Report" works only on results the user sees: the results tab on show on a
+    // page the window shows, rows in it. The window calls it when it changes screens.
+    void UpdateSaveReportButton();
 
 private:
     void BuildTabs();
@@ -129,23 +142,28 @@ private:
     QWidget* BuildMemoryPanel();
     void Apply(const cResultsLevels::Step& aStep);
     void ShowTabs();
+    void ResetLevelSelector();
     void GenerateResults();
     void ListCurrentRecord();
     void FitColumns();
     void ApplySelectLook(bool aChecked);
     void SetSummaryValue(const char* aObjectName, const QString& aText);
+    void ClearSummary();
 
     Services iServices;
     cResultsLevels iWalk;
     cMenuLevels iMenuLevels;
     int iUnits = 0;
     cRecordSummary iSummary;
+    RecordHeader iSummaryHeader;    // of the record the summary shows
 
     cResultsModel* iModel = nullptr;
+    cMeasuredValuesModel* iReportTable = nullptr;
     cReportActions* iActions = nullptr;
     QTabBar* iTabLevels = nullptr;
     QStackedWidget* iStack = nullptr;
     QTableView* iTblResults = nullptr;
+    QLabel* iLblNoRecord = nullptr;
     QPushButton* iBtnSelect = nullptr;
     QPushButton* iBtnSaveReport = nullptr;
     QLineEdit* iEdtController = nullptr;

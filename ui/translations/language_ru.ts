@@ -31,6 +31,10 @@
         <source>Files to exchange: %1</source>
         <translation>Файлов к обмену: %1</translation>
     </message>
+    <message>
+        <source>No program could be started to show the key&apos;s log %1</source>
+        <translation>Не удалось запустить программу для просмотра журнала ключа %1</translation>
+    </message>
 </context>
 <context>
     <name>PopupA</name>
@@ -1020,6 +1024,10 @@
         <source>Record is not deleted! The request cannot be sent to KEY.</source>
         <translation>Запись не удалена! Не удаётся отправить запрос в КЛЮЧ.</translation>
     </message>
+    <message>
+        <source>Create this new record on the key?</source>
+        <translation>Создать эту новую запись в ключе?</translation>
+    </message>
 </context>
 <context>
     <name>cRecordList</name>
@@ -1259,6 +1267,10 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>No program could be started to open the report %1</source>
+        <translation>Не удалось запустить программу для открытия отчёта %1</translation>
+    </message>
 </context>
 <context>
     <name>cResultsLevels</name>
@@ -1411,6 +1423,10 @@
     <message>
         <source>Open report</source>
         <translation>Открыть отчёт</translation>
+    </message>
+    <message>
+        <source>No record for this choice</source>
+        <translation>Нет записи для этого выбора</translation>
     </message>
 </context>
 <context>
@@ -1622,6 +1638,22 @@
     <message>
         <source>The firmware %1 is older than the key&apos;s %2. Flash the older firmware?</source>
         <translation>Прошивка %1 старее прошивки ключа %2. Записать более старую прошивку?</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Key connected over %1</source>
+        <translation>Ключ подключён по %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1 over %2</source>
+        <translation>Подключён ключ %1 по %2</translation>
     </message>
 </context>
 <context>
