@@ -440,8 +440,13 @@ void cWindowPages::ConnectFirmware()
     });
     connect(iFirmware, &cFirmwareUpdate::upgradeEnabled, iBtnUpgrade, &QWidget::setEnabled);
     // An older signed image is flashed only when a user at the service level confirms it.
-    iFirmware->SetDowngradeAllowed(
-        [this] { return iUserLevel.Level(AccessCodeText()) == cUserLevel::eLevel::Service; });
+    // The code is the one typed for this flash (read and cleared now), or else the one
+    // read on entering the settings.
+    iFirmware->SetDowngradeAllowed([this] {
+        if (iEdtMessage && !iEdtMessage->text().isEmpty())
+            ReadAccessCode();
+        return iAccessDecision.iLevel == cUserLevel::eLevel::Service;
+    });
     connect(iFirmware, &cFirmwareUpdate::downgradeQuestion, this, [this](int aOffered, int aKnown) {
         iWindow.PopupHost()->PopupQuestionWindow(
             tr("The firmware %1 is older than the key's %2. Flash the older firmware?")
