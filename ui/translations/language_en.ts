@@ -538,6 +538,10 @@
         <source>Put file ../</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>File not written ../</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>cFirmwareUpdate</name>

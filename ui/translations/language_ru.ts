@@ -538,6 +538,10 @@
         <source>Put file ../</source>
         <translation>Отправлен файл ../</translation>
     </message>
+    <message>
+        <source>File not written ../</source>
+        <translation>Файл не записан ../</translation>
+    </message>
 </context>
 <context>
     <name>cFirmwareUpdate</name>
