@@ -17,6 +17,7 @@
 #include "ui/pages/cReportActions.h"
 #include "ui/pages/cResultsPage.h"
 #include "ui/widgets/cButtonLevel.h"
+#include "ui/widgets/cElidingComboBox.h"
 #include "ui/widgets/cRecord.h"
 
 #include <QAbstractItemView>
@@ -185,13 +186,16 @@ private slots:
 
         // The viewer's chooser of assembly units with its longest name: the tooltip and
         // the list that drops down show it whole.
-        QComboBox* assemblies = pages.RecordPage()->templateChooser(eTemplateKind::Assembly);
+        auto* assemblies = qobject_cast<cElidingComboBox*>(pages.RecordPage()->templateChooser(eTemplateKind::Assembly));
+        QVERIFY(assemblies);
         int longest = 0;
         for (int i = 1; i < assemblies->count(); ++i)
             if (assemblies->itemText(i).size() > assemblies->itemText(longest).size())
                 longest = i;
         assemblies->setCurrentIndex(longest);
         QCOMPARE(assemblies->toolTip(), assemblies->itemText(longest));
+        const QString shown = assemblies->shownText();
+        QVERIFY2(shown == assemblies->itemText(longest) || shown.endsWith(QChar(0x2026)), qPrintable(shown));
         QVERIFY(assemblies->view()->minimumWidth()
                 >= assemblies->view()->fontMetrics().horizontalAdvance(assemblies->itemText(longest)));
 

@@ -1,4 +1,5 @@
 #include "ui/widgets/cButtonLevel.h"
+#include "ui/widgets/cElidingComboBox.h"
 #include "ui/widgets/cParameter.h"
 #include "ui/widgets/cRecord.h"
 #include "ui/widgets/cRecordItem.h"
@@ -6,6 +7,7 @@
 #include "ui/widgets/cSwitcher.h"
 #include "records/cTemplateTexts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -601,6 +603,37 @@ private slots:
         record->scrollButton(8);   // no such button
         QCOMPARE(bar->value(), 10);
         QCOMPARE(record->scrollArea(0)->horizontalScrollBar()->value(), 0);
+    }
+
+    // A text too long for the box is cut at its end with "…"; the tooltip and the list
+    // show it whole. A text that fits is shown as it is.
+    void elidingComboBoxShowsWhatFitsAndTellsTheRest_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "Hub" << false;
+        QTest::newRow("too long") << "Main bearing cap Line 3 Station 5" << true;
+    }
+    void elidingComboBoxShowsWhatFitsAndTellsTheRest()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, elided);
+        QWidget window;
+        auto* box = new cElidingComboBox(&window);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("Main bearing")) + 40);
+        box->addItems({QStringLiteral("Hub"), text});
+        box->fitListToItems();
+        window.show();
+        box->setCurrentText(text);
+        QCOMPARE(box->toolTip(), text);
+        const QString shown = box->shownText();
+        if (elided) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)), qPrintable(shown));
+            QVERIFY(shown.size() < text.size());
+        } else {
+            QCOMPARE(shown, text);
+        }
+        QVERIFY(box->view()->minimumWidth() > box->view()->fontMetrics().horizontalAdvance(text));
     }
 };
 

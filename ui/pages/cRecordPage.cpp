@@ -10,11 +10,11 @@
 #include "ui/pages/cOperationNumberValidator.h"
 #include "ui/pages/cPageStyle.h"
 #include "ui/pages/cParameterView.h"
+#include "ui/widgets/cElidingComboBox.h"
 #include "ui/widgets/cParameter.h"
 #include "ui/widgets/cRecord.h"
 #include "ui/widgets/cRecordItem.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,12 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -66,17 +64,19 @@ QFrame* Frame(QWidget* aParent, int aGrey = cPageStyle::FRAME_GREY)
     return frame;
 }
 
-// Room on each side of a name in the list of a chooser.
-const int CHOOSER_ITEM_MARGIN = 8;
+void StyleChooser(QComboBox* aChooser)
+{
+    aChooser->setStyleSheet(cPageStyle::ComboBox());
+    aChooser->setMinimumHeight(CHOOSER_HEIGHT);
+    aChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    aChooser->setMinimumContentsLength(12);
+    cPageStyle::SetFingerScrollable(aChooser->view());
+}
 
 QComboBox* Chooser(QWidget* aParent)
 {
     auto* chooser = new QComboBox(aParent);
-    chooser->setStyleSheet(cPageStyle::ComboBox());
-    chooser->setMinimumHeight(CHOOSER_HEIGHT);
-    chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    chooser->setMinimumContentsLength(12);
-    cPageStyle::SetFingerScrollable(chooser->view());
+    StyleChooser(chooser);
     return chooser;
 }
 
@@ -117,10 +117,11 @@ void cRecordPage::BuildChoosers(QVBoxLayout* aLayout)
     }
     const std::array<int, 3> columns = {0, 1, 3};   // operator, wheel, assembly
     for (eTemplateKind kind : TEMPLATE_KINDS) {
-        QComboBox* chooser = Chooser(frame);
+        // A long name does not fit the chooser: it is elided, and read whole in the
+        // tooltip and the list.
+        auto* chooser = new cElidingComboBox(frame);
+        StyleChooser(chooser);
         iCmbTemplates[Slot(kind)] = chooser;
-        // A long name does not fit the chooser: its tooltip shows it whole.
-        connect(chooser, &QComboBox::currentTextChanged, chooser, &QWidget::setToolTip);
         grid->addWidget(chooser, 1, columns[Slot(kind)]);
         connect(chooser, QOverload<int>::of(&QComboBox::activated), this,
                 QOverload<int>::of(&cRecordPage::slot_GetRecordStatus));
@@ -295,7 +296,7 @@ void cRecordPage::FillTemplateChoosers()
 {
     const cTemplates& templates = *iServices.iTemplates;
     for (eTemplateKind kind : TEMPLATE_KINDS) {
-        QComboBox* chooser = iCmbTemplates[Slot(kind)];
+        cElidingComboBox* chooser = iCmbTemplates[Slot(kind)];
         const cTemplateList& list = templates.List(kind);
         const int current = chooser->currentIndex();
         const QSignalBlocker blocker(chooser);
@@ -305,14 +306,7 @@ void cRecordPage::FillTemplateChoosers()
         for (int index = 0; index < list.Count(); ++index)
             SetTemplateRowEnabled(kind, index, list.Entry(index).IsEnabled());
         chooser->setCurrentIndex(current >= 0 && current < list.Count() ? current : 0);
-        chooser->setToolTip(chooser->currentText());
-        // The list that drops down is as wide as its longest name.
-        QAbstractItemView* view = chooser->view();
-        int widest = 0;
-        for (int index = 0; index < chooser->count(); ++index)
-            widest = std::max(widest, view->fontMetrics().horizontalAdvance(chooser->itemText(index)));
-        view->setMinimumWidth(widest + 2 * (CHOOSER_ITEM_MARGIN + view->frameWidth())
-                              + view->verticalScrollBar()->sizeHint().width());
+        chooser->fitListToItems();
     }
     // The key's parameter flags may have changed with the templates.
     ApplyAlgorithm(iValues.iAlgorithm);

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+class cElidingComboBox;
 class cMeasuredValuesModel;
 class cNumberText;
 class cParameter;
@@ -128,7 +129,7 @@ private:
     bool iMenuLevelsRead = false;
     bool iNavigationEnabled = true;
 
-    std::array<QComboBox*, 3> iCmbTemplates{};      // by eTemplateKind
+    std::array<cElidingComboBox*, 3> iCmbTemplates{};   // by eTemplateKind
     QLineEdit* iEdtOperationNumber = nullptr;
     std::array<QLabel*, LEVEL_COUNT> iLblLevels{};
     QComboBox* iCmbPageNumberOP = nullptr;
