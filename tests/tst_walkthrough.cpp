@@ -265,14 +265,15 @@ private slots:
             QTest::keyClick(chooser, Qt::Key_Down);
             QCOMPARE(chooser->currentIndex(), 1);
         }
+        // The complete number is looked up as it is typed: "Create new" without Enter.
         QLineEdit* number = records->operationNumberField();
         Retype(number, "W000000002");
-        QTest::keyClick(number, Qt::Key_Return);
         const QString created = records->ChosenName();
         QVERIFY(!created.isEmpty() && created != planted);
         QPushButton* create = records->actionButton(cRecordEditor::eAction::Create);
         QVERIFY2(create->isEnabled(), qPrintable(records->statusCaption()->text()));
         QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(records->statusCaption()->text(), cRecordEditor::CreateQuestionText());
         QTest::mouseClick(records->confirmButton(cRecordEditor::eAction::Create), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root + "/" + RECORDS + "/" + created), KEY_MS);
         cRecordFile onKey;
