@@ -1,6 +1,7 @@
 // The screenshot tour: builds the window as keydesk's main does, in the folder it runs
 // from (a copy of the installation: settings/, and language_ru.qm for the Russian
-// tour), walks every screen and page and writes one PNG of the whole screen for each.
+// tour, language_en.qm only for the English one), walks every screen and page and writes
+// one PNG of the whole screen for each.
 // Run it under a virtual display whose screen is the window's size (1337 x 745), as
 // scripts/screenshots does; it is not a test.
 //
@@ -54,7 +55,8 @@
 
 namespace {
 
-const char* const TRANSLATION_FILE = "language_ru";
+// The copy of the installation holds the translation of its tour's language.
+const char* const TRANSLATION_FILES[] = {"language_ru", "language_en"};
 const char* const APPLICATION_FONT = ":resource/fonts/Roboto-Light.ttf";
 const char* const MASTER_CODE = "6195";
 const int CONNECT_MS = 40000;
@@ -158,8 +160,12 @@ int main(int argc, char* argv[])
     // As keydesk's main.
     cLocaleCodec::Apply();
     QTranslator translator;
-    if (translator.load(QString::fromLatin1(TRANSLATION_FILE), cAppDirectory::Path()))
-        Say(QStringLiteral("translation loaded"));
+    for (const char* file : TRANSLATION_FILES) {
+        if (translator.load(QString::fromLatin1(file), cAppDirectory::Path())) {
+            Say(QStringLiteral("translation %1 loaded").arg(QLatin1String(file)));
+            break;
+        }
+    }
     application.installTranslator(&translator);
     auto data = std::make_unique<cGlobalData>();
     cUiResources::Load();
