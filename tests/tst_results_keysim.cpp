@@ -210,11 +210,11 @@ private slots:
         QSet<QString> operators;
         for (const KeyRecord& record : onKey)
             operators.insert(QString::number(record.iOperator));
-        QSet<QString> shown;
+        QSet<QString> operatorButtons;
         for (int i = 0; i < levels->shownCount(0); ++i)
             if (levels->button(0, i)->isVisible())
-                shown.insert(levels->button(0, i)->value());
-        QCOMPARE(shown, operators);
+                operatorButtons.insert(levels->button(0, i)->value());
+        QCOMPARE(operatorButtons, operators);
         QVERIFY(!save->isEnabled());
         // An operator's button opens the wheels, it lists no record.
         QVERIFY(PressLevelButton(levels, 0, QString::number(withRows.value().iOperator)));
