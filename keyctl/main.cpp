@@ -1,6 +1,7 @@
 // keyctl: the key's data jobs (status, pull, report, backup, restore, templates,
 // calibration) from a shell or a scheduler.
 
+#include "keyctl/cKeyctlArchive.h"
 #include "keyctl/cKeyctlCommands.h"
 #include "keyctl/cKeyctlFirmware.h"
 #include "keyctl/cKeyctlOptions.h"
@@ -44,12 +45,28 @@ int main(int argc, char* argv[])
         return firmware.Run(app.arguments().mid(2));
     }
 
+    // The results archive's commands: their own command line too.
+    const QStringList arguments = app.arguments().mid(1);
+    if (cKeyctlArchive::Handles(arguments)) {
+        gVerbose = arguments.contains(QStringLiteral("--verbose"));
+        cKeyctlArchive archive([](const QString& aText) { Write(stdout, aText); },
+                               [](const QString& aText) { Write(stderr, aText + QLatin1Char('\n')); });
+        if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+            for (const QString& command : cKeyctlArchive::Commands())
+                if (arguments.contains(command))
+                    Write(stdout, cKeyctlArchive::Help(command));
+            return cKeyctlCommands::EXIT_OK;
+        }
+        return archive.Run(arguments);
+    }
     cKeyctlOptions options;
     QString error;
-    const bool parsed = options.Parse(app.arguments().mid(1), &error);
+    const bool parsed = options.Parse(arguments, &error);
     gVerbose = options.iVerbose;
     if (options.iHelp && (parsed || options.iCommand.isEmpty() || cKeyctlOptions::Commands().contains(options.iCommand))) {
         Write(stdout, cKeyctlOptions::Help(options.iCommand));
+        if (options.iCommand.isEmpty())
+            Write(stdout, QStringLiteral("\n") + cKeyctlArchive::Overview());
         return cKeyctlCommands::EXIT_OK;
     }
     if (!parsed) {

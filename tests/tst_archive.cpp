@@ -11,11 +11,14 @@
 #include "archive/cSpcStatistics.h"
 
 #include "records/cRecordFile.h"
+
+#include "support/TestSupport.h"
 #include "records/cTemplates.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -480,6 +483,50 @@ private slots:
         const cSpcStatistics open = cSpcStatistics::Compute({10, 12, 14, 11}, std::nullopt, 18.0, 2);
         QVERIFY(!open.iCp && !open.iPp && open.iXbarCl);
         QVERIFY(open.iMessage.contains(QLatin1String("both limits")));
+    }
+
+    void keyctlCommands_data() { AddEngines(); }
+    void keyctlCommands()
+    {
+        OpenEmpty();
+        WriteOperators(iFolder, {QStringLiteral("Ivan")});
+        WriteRecord(iFolder, Record(QStringLiteral("A"), 0,
+                                    {Entry(10, 1, 8, 0), Entry(12, 1, 8, 1), Entry(11, 1, 8, 2), Entry(19, 1, 8, 3)}));
+        iStore.Close();
+        const auto keyctl = [](const QStringList& aArguments, QByteArray* aOutput = nullptr) {
+            QProcess process;
+            process.start(TestSupport::BinDir() + QStringLiteral("/keyctl"), aArguments);
+            if (!process.waitForFinished(60000))
+                return -1;
+            if (aOutput)
+                *aOutput = process.readAllStandardOutput();
+            return process.exitCode();
+        };
+        QByteArray output;
+        QCOMPARE(keyctl({"archive", "--from", iFolder, "--key", "K9", "--db", iUrlText}, &output), 0);
+        QCOMPARE(output, QByteArray("K9: 4 entries added from 1 record files, 0 skipped\n"));
+        QCOMPARE(keyctl({"archive", "--from", iFolder, "--key", "K9", "--db", iUrlText}, &output), 0);
+        QVERIFY2(output.startsWith("K9: 0 entries added"), output);
+
+        const QString csv = iScratch.path() + QStringLiteral("/keyctl-") + QString::fromLatin1(QTest::currentDataTag());
+        QCOMPARE(keyctl({"history", "--db", iUrlText, "--verdict", "ng", "--key", "K9", "--csv", csv}, &output), 0);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 2);
+
+        QCOMPARE(keyctl({"spc", "--db", iUrlText, "--record", "0000A00", "--subgroup", "2", "--json"}, &output), 0);
+        const QJsonObject json = QJsonDocument::fromJson(output).object();
+        QStringList keys = json.keys();
+        keys.sort();
+        QCOMPARE(keys.join(' '), QStringLiteral("cp cpk lsl max mean min n out_of_control pp ppk r_cl r_lcl r_ucl sd "
+                                                "subgroup usl xbar_cl xbar_lcl xbar_ucl"));
+        QCOMPARE(json.value("n").toInt(), 4);
+        QCOMPARE(json.value("mean").toDouble(), 13.0);
+
+        // Usage errors, a password in the URL among them, stop before any work.
+        QCOMPARE(keyctl({"spc", "--db", iUrlText, "--subgroup", "11", "--record", "X"}), 2);
+        QCOMPARE(keyctl({"history", "--db", "postgresql://qa:secret@127.0.0.1:1/x", "--csv", csv}), 2);
+        QCOMPARE(keyctl({"archive", "--from", iFolder + "/none", "--db", iUrlText}), 5);
     }
 
     void newerSchemaIsRefused_data() { AddEngines(); }

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(arch.iExitCode, 0);
         QCOMPARE(QFileInfo(iDeb).fileName(), "keydesk_6.20_" + QString::fromLatin1(arch.iOutput.trimmed()) + ".deb");
 
-        const Run fields = Execute("dpkg-deb", {"-f", iDeb, "Package", "Version", "Architecture", "Depends"});
+        const Run fields = Execute("dpkg-deb", {"-f", iDeb, "Package", "Version", "Architecture", "Depends", "Recommends"});
         QCOMPARE(fields.iExitCode, 0);
         const QString text = QString::fromUtf8(fields.iOutput);
         QVERIFY2(text.contains(QRegularExpression("^Package: keydesk$", QRegularExpression::MultilineOption)), qPrintable(text));
@@ -133,8 +133,12 @@ private slots:
         for (const QString& dependency : depends.captured(1).split(',', Qt::SkipEmptyParts))
             names << dependency.trimmed().section(' ', 0, 0);
         for (const char* required : {"libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-                                     "libqt5serialport5", "libquazip1-qt5-1", "libsodium23", "dfu-util"})
+                                     "libqt5serialport5", "libqt5sql5-sqlite", "libquazip1-qt5-1", "libsodium23",
+                                     "dfu-util"})
             QVERIFY2(names.contains(required), qPrintable(QString("%1 missing from: %2").arg(required, text)));
+        // The archive's PostgreSQL driver is for plants that share one archive server.
+        QVERIFY2(text.contains(QRegularExpression("^Recommends: .*libqt5sql5-psql", QRegularExpression::MultilineOption)),
+                 qPrintable(text));
 
         // The administrator's settings.json (the access codes) survives an upgrade.
         const QString control = iWork.filePath("control");
