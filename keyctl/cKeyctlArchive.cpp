@@ -17,19 +17,29 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 namespace {
 
 const QStringList VALUE_OPTIONS = {"--db",     "--from",  "--key",   "--record",   "--operator", "--since",
-                                   "--until",  "--verdict", "--csv", "--quantity", "--subgroup"};
-const QStringList FLAG_OPTIONS = {"--json"};
+                                   "--until",  "--verdict", "--csv", "--quantity", "--subgroup", "--wait"};
+const QStringList FLAG_OPTIONS = {"--json", "--all"};
+// How long --wifi --all listens for keys by default.
+constexpr int DEFAULT_WAIT_S = 5;
+// The announcement a Wi-Fi key sends until the PC answers it.
+constexpr const char* ANNOUNCEMENT = "FE_WiFi_I_Am_Here";
 
 // Which of our options each command takes.
 QStringList OptionsOf(const QString& aCommand)
 {
     if (aCommand == QLatin1String("archive"))
-        return {"--db", "--from", "--key"};
+        return {"--db", "--from", "--key", "--all", "--wait"};
     if (aCommand == QLatin1String("history"))
         return {"--db", "--record", "--key", "--operator", "--since", "--until", "--verdict", "--csv"};
     return {"--db", "--record", "--key", "--quantity", "--subgroup", "--since", "--until", "--json"};
@@ -84,11 +94,13 @@ QString cKeyctlArchive::Help(const QString& aCommand)
     if (aCommand == QLatin1String("archive"))
         return tr("Usage: keyctl archive --from DIR [--key TEXT] [--db URL]\n"
                   "       keyctl archive [--db URL] [connection]\n"
+                  "       keyctl archive --wifi --all [--wait SECONDS] [--db URL] [connection]\n"
                   "Imports the measured entries of DIR/dbsett (with the texts of DIR/templates), as\n"
                   "keyctl pull or a backup wrote them, or of the key itself, into the archive. --key\n"
                   "names the key of a folder (default: the folder's name). Each entry is kept once:\n"
                   "importing again adds only what was measured since. Malformed record files are\n"
-                  "reported and skipped. Prints how many entries were added.\n")
+                  "reported and skipped. Prints how many entries were added. --wifi --all archives every\n"
+                  "key that announces itself within the wait (default 5 s), one after the other.\n")
                + db;
     if (aCommand == QLatin1String("history"))
         return tr("Usage: keyctl history [--db URL] [--record NAME] [--key TEXT] [--operator TEXT]\n"
@@ -181,6 +193,8 @@ int cKeyctlArchive::Archive()
     const bool fromFolder = iValues.contains(QStringLiteral("--from"));
     if (fromFolder && !iRest.filter(QRegularExpression(QStringLiteral("^--(?!verbose)"))).isEmpty())
         return Failed(cKeyctlCommands::EXIT_USAGE, tr("--from takes no connection options"));
+    if (fromFolder && (iValues.contains(QStringLiteral("--all")) || iValues.contains(QStringLiteral("--wait"))))
+        return Failed(cKeyctlCommands::EXIT_USAGE, tr("--all and --wait archive keys, not a folder"));
     if (!fromFolder && iValues.contains(QStringLiteral("--key")))
         return Failed(cKeyctlCommands::EXIT_USAGE, tr("--key names the key of a folder (--from)"));
     if (fromFolder) {
@@ -221,11 +235,71 @@ int cKeyctlArchive::ArchiveKey(cArchiveStore& aStore)
     // The connection options, parsed as for any command that talks to a key.
     if (!options.Parse(QStringList{QStringLiteral("status")} + iRest, &error))
         return Failed(cKeyctlCommands::EXIT_USAGE, error);
+    if (!iValues.contains(QStringLiteral("--all")))
+        return ArchiveKey(aStore, options.iConnection);
+    if (!options.iConnection.iWifi || !options.iConnection.iMac.isEmpty())
+        return Failed(cKeyctlCommands::EXIT_USAGE, tr("--all goes with --wifi and without --mac"));
+    bool ok = true;
+    const double wait = iValues.value(QStringLiteral("--wait"), QString::number(DEFAULT_WAIT_S)).toDouble(&ok);
+    if (!ok || !(wait > 0) || wait > 3600)
+        return Failed(cKeyctlCommands::EXIT_USAGE, tr("--wait takes seconds above 0 and up to 3600"));
+    QStringList macs;
+    if (!ListenForKeys(options.iConnection, int(wait * 1000), macs))
+        return cKeyctlCommands::EXIT_NO_KEY;
+    if (macs.isEmpty())
+        return Failed(cKeyctlCommands::EXIT_NO_KEY, tr("no key announced itself within %1 s").arg(wait));
+    // One connection per key, one after the other: a key announces itself until it is
+    // answered, so each is still there when its turn comes.
+    int status = cKeyctlCommands::EXIT_OK;
+    for (const QString& mac : qAsConst(macs)) {
+        cKeyctlConnection::Options connection = options.iConnection;
+        connection.iMac = mac;
+        const int keyStatus = ArchiveKey(aStore, connection);
+        if (keyStatus != cKeyctlCommands::EXIT_OK)
+            status = keyStatus;
+    }
+    return status;
+}
+
+bool cKeyctlArchive::ListenForKeys(const cKeyctlConnection::Options& aConnection, int aWaitMs, QStringList& aMacs)
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress(aConnection.iPcAddress), aConnection.iPcPort)) {
+        Failed(cKeyctlCommands::EXIT_NO_KEY, tr("cannot listen on %1:%2: %3")
+                                                 .arg(aConnection.iPcAddress)
+                                                 .arg(aConnection.iPcPort)
+                                                 .arg(socket.errorString()));
+        return false;
+    }
+    iMessage(tr("keyctl: listening for keys for %1 s").arg(aWaitMs / 1000.0));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < aWaitMs) {
+        socket.waitForReadyRead(int(std::max<qint64>(1, aWaitMs - clock.elapsed())));
+        while (socket.hasPendingDatagrams()) {
+            const QByteArray datagram = socket.receiveDatagram().data();
+            // A JSON packet: two header bytes, then the text (up to a closing zero byte).
+            const int open = datagram.indexOf('{');
+            const int close = datagram.lastIndexOf('}');
+            if (open < 0 || close < open)
+                continue;
+            const QJsonObject object = QJsonDocument::fromJson(datagram.mid(open, close - open + 1)).object();
+            const QString mac = object.value(QStringLiteral("MAC")).toString();
+            if (object.value(QStringLiteral("function_name")).toString() == QLatin1String(ANNOUNCEMENT)
+                && !mac.isEmpty() && !aMacs.contains(mac, Qt::CaseInsensitive))
+                aMacs << mac;
+        }
+    }
+    return true;
+}
+
+int cKeyctlArchive::ArchiveKey(cArchiveStore& aStore, const cKeyctlConnection::Options& aConnection)
+{
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return Failed(cKeyctlCommands::EXIT_NOT_WRITTEN, tr("no scratch folder can be made"));
     cAppDirectory::SetPath(scratch.path());
-    cKeyctlConnection key(options.iConnection);
+    cKeyctlConnection key(aConnection);
     key.SetProgressFunction([this](const QString& aLine) { iMessage(QStringLiteral("keyctl: ") + aLine); });
     const auto linkFailed = [&]() {
         cAppDirectory::SetPath(QString());

@@ -3,6 +3,8 @@
 // spc. They parse their own options; the connection options of "archive" from a key are
 // those of every other command.
 
+#include "keyctl/cKeyctlConnection.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
@@ -34,6 +36,9 @@ private:
     int Archive();
     int ArchiveFolder(cArchiveStore& aStore);
     int ArchiveKey(cArchiveStore& aStore);
+    int ArchiveKey(cArchiveStore& aStore, const cKeyctlConnection::Options& aConnection);
+    // The MACs of the Wi-Fi keys that announce themselves within aWaitMs.
+    bool ListenForKeys(const cKeyctlConnection::Options& aConnection, int aWaitMs, QStringList& aMacs);
     int History();
     int Spc();
     bool OpenStore(cArchiveStore& aStore);

@@ -6,13 +6,16 @@
 
 #include "archive/cArchiveHistory.h"
 #include "archive/cArchiveImporter.h"
+#include "archive/cArchiveSettings.h"
 #include "archive/cArchiveStore.h"
 #include "archive/cArchiveUrl.h"
 #include "archive/cSpcStatistics.h"
 
+#include "app/cAppDirectory.h"
 #include "records/cRecordFile.h"
 
 #include "support/TestSupport.h"
+#include "support/cKeysimProcess.h"
 #include "records/cTemplates.h"
 
 #include <QDir>
@@ -527,6 +530,59 @@ private slots:
         QCOMPARE(keyctl({"spc", "--db", iUrlText, "--subgroup", "11", "--record", "X"}), 2);
         QCOMPARE(keyctl({"history", "--db", "postgresql://qa:secret@127.0.0.1:1/x", "--csv", csv}), 2);
         QCOMPARE(keyctl({"archive", "--from", iFolder + "/none", "--db", iUrlText}), 5);
+    }
+
+    void windowArchivesTheMirrorWhenAsked_data() { AddEngines(); }
+    void windowArchivesTheMirrorWhenAsked()
+    {
+        OpenEmpty();
+        // The window's application directory: the mirror and settings/archive.ini.
+        const QString app = iFolder + QStringLiteral("/../app");
+        cAppDirectory::SetPath(app);
+        WriteRecord(app + QStringLiteral("/download"), Record(QStringLiteral("M"), 0, {Entry(10, 1, 8, 0)}));
+        cArchiveSettings settings = cArchiveSettings::Load();
+        QVERIFY(settings.iArchiveResults);          // on unless turned off
+        QVERIFY(settings.iDatabase.isEmpty());      // the data folder's archive.sqlite
+        settings.iDatabase = iUrlText;
+        settings.iArchiveResults = false;
+        QVERIFY(settings.Save());
+        const cArchiveKey key{QStringLiteral("KS1"), QStringLiteral("Key 1"), QStringLiteral("Op")};
+        QString error;
+        qint64 added = -1;
+        QVERIFY(cArchiveSettings::Load().ImportMirror(key, &added, &error));
+        QCOMPARE(added, 0);
+        QCOMPARE(Count("SELECT COUNT(*) FROM imports"), 0);
+        settings.iArchiveResults = true;
+        QVERIFY(settings.Save());
+        QVERIFY2(cArchiveSettings::Load().ImportMirror(key, &added, &error), qPrintable(error));
+        QCOMPARE(added, 1);
+        QCOMPARE(Count("SELECT COUNT(*) FROM entries"), 1);
+        QCOMPARE(Count("SELECT COUNT(*) FROM keys WHERE name = 'Key 1' AND operator_name = 'Op'"), 1);
+        cAppDirectory::SetPath(QString());
+    }
+
+    void keyctlArchivesEveryWifiKey()
+    {
+        // Two keys on addresses and ports of their own (no other test uses them).
+        cKeysimProcess first, second;
+        QVERIFY(first.Launch({"--wifi", "--address", "127.0.0.61", "--remote-port", "32661", "--pc-port", "32561",
+                              "--records", "3", "--key-name", "K61"}));
+        QVERIFY(second.Launch({"--wifi", "--address", "127.0.0.62", "--remote-port", "32662", "--pc-port", "32561",
+                               "--records", "2", "--key-name", "K62"}));
+        const QString url = QStringLiteral("sqlite:") + iScratch.path() + QStringLiteral("/wifi-all.sqlite");
+        QProcess keyctl;
+        keyctl.start(TestSupport::BinDir() + QStringLiteral("/keyctl"),
+                     {"archive", "--wifi", "--all", "--wait", "3", "--pc-port", "32561", "--db", url});
+        QVERIFY(keyctl.waitForFinished(120000));
+        const QString output = QString::fromUtf8(keyctl.readAllStandardOutput());
+        QVERIFY2(keyctl.exitCode() == 0, qPrintable(output + keyctl.readAllStandardError()));
+        // One line per key, each with what it added.
+        const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.filter(QRegularExpression("^K61: [0-9]+ entries added from 3 record files")).size() == 1,
+                 qPrintable(output));
+        QVERIFY2(lines.filter(QRegularExpression("^K62: [0-9]+ entries added from 2 record files")).size() == 1,
+                 qPrintable(output));
     }
 
     void newerSchemaIsRefused_data() { AddEngines(); }

@@ -1,6 +1,8 @@
 #include "ui/cWindowPages.h"
 
 #include "app/cGlobalData.h"
+#include "archive/cArchiveImporter.h"
+#include "archive/cArchiveSettings.h"
 #include "app/cVersionChecker.h"
 #include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationReplies.h"
@@ -33,6 +35,7 @@
 #include "ui/widgets/cRecordItem.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -599,9 +602,34 @@ void cWindowPages::FilesGotDirectories(const QStringList& aDirectories)
             iRecordPage->RebuildRecordList();
         else if (name == QLatin1String(cFileExchange::TEMPLATES_DIRECTORY) && iTemplatesPage)
             iTemplatesPage->LoadFromMirror();
+        if (name == QLatin1String(cFileExchange::RECORDS_DIRECTORY))
+            ArchiveResults();
     }
     if (iRecordPage && iRecordLevels && iRecordLevels->recordCount() > 0)
         iRecordPage->slot_GetRecordStatus();
+}
+
+void cWindowPages::ArchiveResults()
+{
+    const cArchiveSettings settings = cArchiveSettings::Load();
+    if (!settings.iArchiveResults || !iKeyConfiguration)
+        return;
+    cArchiveKey key;
+    key.iSerial = iKeyConfiguration->DeviceSettings().iSerialNo;
+    key.iName = iKeyConfiguration->Names().iKeyName;
+    key.iOperatorName = iKeyConfiguration->Names().iOperatorName;
+    if (key.iSerial.isEmpty())
+        key.iSerial = key.iName;
+    if (key.iSerial.isEmpty())
+        return;     // a key that has not told who it is yet
+    qint64 added = 0;
+    QString error;
+    if (settings.ImportMirror(key, &added, &error)) {
+        iWindow.ShowStatusLine(tr("Archive: %1 entries added").arg(added));
+    } else {
+        qWarning().noquote() << "ARCHIVE ERROR:" << error;
+        iWindow.ShowStatusLine(tr("Archive: %1").arg(error));
+    }
 }
 
 void cWindowPages::FileGot(const QString& aDirectory, const QString& aFile)

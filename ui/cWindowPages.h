@@ -128,6 +128,8 @@ private:
     void BuildTopBar();
     void BuildCurrentValues();
     void BuildCalibrationPage();
+    // After a fetch of the key's records: into the archive, when the setting is on.
+    void ArchiveResults();
     void BuildRecordScreen();
     void BuildTemplatesPage();
     void BuildResultsPage();

@@ -1659,6 +1659,14 @@
         <source>Connected to %1 over %2</source>
         <translation>Подключён ключ %1 по %2</translation>
     </message>
+    <message>
+        <source>Archive: %1 entries added</source>
+        <translation>Архив: добавлено записей: %1</translation>
+    </message>
+    <message>
+        <source>Archive: %1</source>
+        <translation>Архив: %1</translation>
+    </message>
 </context>
 <context>
     <name>cWorkbook</name>
