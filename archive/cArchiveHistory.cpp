@@ -189,8 +189,11 @@ bool cArchiveHistory::Series(cArchiveStore& aStore, const cArchiveFilter& aFilte
         return false;
     }
     if (query.next()) {
-        aLsl = query.value(0).toDouble();
-        aUsl = query.value(1).toDouble();
+        // Single-precision limits, as the tables show them (the engines return them with
+        // different digits).
+        const double scale = std::pow(10.0, decimals);
+        aLsl = std::round(query.value(0).toDouble() * scale) / scale;
+        aUsl = std::round(query.value(1).toDouble() * scale) / scale;
     }
     return true;
 }

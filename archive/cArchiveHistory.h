@@ -46,7 +46,7 @@ public:
 
     // The values of one quantity of the entries a filter lets through, in order, as the
     // results table shows them (the magnitude, rounded to its decimals), and the limits
-    // of the newest row of the filter's record. False, aError set, when the query fails.
+    // of the newest row of the filter's record, rounded likewise. False, aError set, when the query fails.
     static bool Series(cArchiveStore& aStore, const cArchiveFilter& aFilter, eQuantity aQuantity,
                        QVector<double>& aValues, cSpcStatistics::Figure& aLsl, cSpcStatistics::Figure& aUsl,
                        QString* aError);
