@@ -1658,6 +1658,14 @@ Minimum version: (%2)</translation>
         <source>The firmware %1 is older than the key&apos;s %2. Flash the older firmware?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Archive: %1 entries added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>cWorkbook</name>
