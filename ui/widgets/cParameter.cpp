@@ -115,7 +115,11 @@ QString cParameter::Format(double aValue) const
 
 void cParameter::ApplyLook()
 {
-    iButton->setStyleSheet(!iActive || iZero ? GreyStyle() : iStyle);
+    // Set only when it changes: every setStyleSheet parses the sheet and polishes the
+    // button anew, and showing a template sets thousands of values.
+    const QString style = !iActive || iZero ? GreyStyle() : iStyle;
+    if (iButton->styleSheet() != style)
+        iButton->setStyleSheet(style);
 }
 
 bool cParameter::setValue(double aValue)
