@@ -103,7 +103,8 @@ bool cFirmwareSignature::ParseManifest(const QByteArray& aManifest, Manifest* aR
         *aReason = QStringLiteral("manifest version or size missing or out of range");
         return false;
     }
-    const QByteArray digest = cFirmwareServer::ParseDigest(manifest.value(QLatin1String(SHA256_MEMBER)).toString().toLatin1());
+    const QByteArray digest =
+        cFirmwareServer::ParseDigest(manifest.value(QLatin1String(SHA256_MEMBER)).toString().toLatin1());
     if (digest.isEmpty()) {
         *aReason = QStringLiteral("manifest SHA256 is not 64 hexadecimal digits");
         return false;
@@ -161,7 +162,8 @@ cFirmwareSignature::Verdict cFirmwareSignature::Verify(const QByteArray& aImage,
     if (!ParseManifest(aManifest, &verdict.iManifest, &verdict.iReason))
         return verdict;
     if (verdict.iManifest.iSize != aImage.size()) {
-        verdict.iReason = QStringLiteral("image is %1 bytes, the manifest says %2").arg(aImage.size()).arg(verdict.iManifest.iSize);
+        verdict.iReason =
+            QStringLiteral("image is %1 bytes, the manifest says %2").arg(aImage.size()).arg(verdict.iManifest.iSize);
         return verdict;
     }
     if (QCryptographicHash::hash(aImage, QCryptographicHash::Sha256).toHex() != verdict.iManifest.iSha256Hex) {

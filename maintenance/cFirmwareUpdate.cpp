@@ -222,15 +222,15 @@ void cFirmwareUpdate::iFdFileDigest_finished(const QByteArray& aDigestFile)
         CheckFailed();
         return;
     }
-    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::MANIFEST_EXTENSION), cFirmwareSignature::MANIFEST_SIZE_LIMIT,
-          &cFirmwareUpdate::iFdFileManifest_finished);
+    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::MANIFEST_EXTENSION),
+          cFirmwareSignature::MANIFEST_SIZE_LIMIT, &cFirmwareUpdate::iFdFileManifest_finished);
 }
 
 void cFirmwareUpdate::iFdFileManifest_finished(const QByteArray& aManifest)
 {
     iManifest = aManifest;
-    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::SIGNATURE_EXTENSION), cFirmwareSignature::SIGNATURE_SIZE_LIMIT,
-          &cFirmwareUpdate::iFdFileSignature_finished);
+    Fetch(cFirmwareServer::BesideImage(iImageUrl, cFirmwareSignature::SIGNATURE_EXTENSION),
+          cFirmwareSignature::SIGNATURE_SIZE_LIMIT, &cFirmwareUpdate::iFdFileSignature_finished);
 }
 
 void cFirmwareUpdate::iFdFileSignature_finished(const QByteArray& aSignatureFile)
