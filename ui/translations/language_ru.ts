@@ -735,7 +735,7 @@
     <name>cOperationNumber</name>
     <message>
         <source>After change number press Enter for apply</source>
-        <translation>После изменения номера нажмите Enter</translation>
+        <translation>Запись ищется, как только номер введён полностью</translation>
     </message>
 </context>
 <context>
