@@ -5,6 +5,7 @@
 #include "keysim/cKeyFunctions.h"
 #include "keysim/cKeyTransport.h"
 #include "link/Packet.h"
+#include "protocol/FilePacket.h"
 #include "records/cRecordFile.h"
 
 #include <QDebug>
@@ -84,6 +85,19 @@ QByteArray cKeyPeer::HandlePacket(const QByteArray& aPacket)
         if (!iTransfer) {
             qDebug() << "keysim RX: file packet of" << aPacket.size() << "bytes, no file system";
             return QByteArray();
+        }
+        if (iReadsBeforeCut >= 0 && aPacket.size() >= Packet::HEADER_SIZE + FilePacket::HEADER_SIZE
+            && quint8(aPacket[Packet::HEADER_SIZE + FilePacket::OFFSET_OP]) == FilePacket::FA_READ) {
+            QByteArray whole = aPacket.mid(Packet::HEADER_SIZE, FilePacket::SIZE);
+            whole.append(QByteArray(FilePacket::SIZE - whole.size(), '\0'));
+            const FilePacket request = FilePacket::Decode(reinterpret_cast<const quint8*>(whole.constData()));
+            if (iReadsBeforeCut > 0) {
+                --iReadsBeforeCut;
+            } else if (request.seek > 0) {
+                iReadsBeforeCut = -1;
+                emit cutRequested(request.NameForLog(), request.seek);
+                return QByteArray();
+            }
         }
         const QByteArray payload = iTransfer->Handle(aPacket.mid(Packet::HEADER_SIZE), &iNotifications);
         if (payload.isEmpty())

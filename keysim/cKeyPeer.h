@@ -66,6 +66,11 @@ public:
     // record's new count, or -1 when there is no record to append to.
     int Tighten(std::optional<double> aMoment, std::optional<double> aAngle, QString* aRecord);
 
+    // After aReads more answered file reads (blocks), the next read that continues a file
+    // (seek above 0) gets no answer and cutRequested is emitted instead: the key is to be
+    // cut off there, in the middle of that file's transfer. Negative: never.
+    void CutAfterReads(int aReads) { iReadsBeforeCut = aReads; }
+
     // Forgets what a reboot forgets (writes in progress).
     void Reboot();
 
@@ -79,6 +84,8 @@ public:
 signals:
     // FE_Reboot_Write was answered: the key restarts (with its settings reset when asked).
     void rebootRequested(bool aResetToDefault);
+    // A file read was left unanswered as CutAfterReads asked: the read of aKeyPath at aSeek.
+    void cutRequested(const QString& aKeyPath, quint32 aSeek);
 
 private:
     void AddFileFunctions();
@@ -91,4 +98,5 @@ private:
     QList<cKeyTransport*> iTransports;
     QList<QJsonObject> iNotifications;
     ReplyFilter iReplyFilter;
+    int iReadsBeforeCut = -1;
 };

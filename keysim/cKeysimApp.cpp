@@ -89,6 +89,16 @@ cKeysimApp::cKeysimApp(const cKeysimOptions& aOptions, QObject* aParent)
             PrintError(tr("unknown command \"%1\" (see keysim --help)").arg(aLine));
     });
 
+    connect(iPeer, &cKeyPeer::cutRequested, this, [this](const QString& aKeyPath, quint32 aSeek) {
+        PrintLine(QStringLiteral("%1%2 %3").arg(QLatin1String(CUT_LINE), aKeyPath).arg(aSeek));
+        // Out of the transport's own signal: the unplug closes it.
+        QTimer::singleShot(0, this, [this] {
+            if (iUsb)
+                Unplug(iOptions.iUnplugFor);
+        });
+    });
+    iPeer->CutAfterReads(iOptions.iUnplugAfterBlocks);
+
     iUnplugTimer.setSingleShot(true);
     connect(&iUnplugTimer, &QTimer::timeout, this, &cKeysimApp::slot_TmrUnplug);
     iReplugTimer.setSingleShot(true);
@@ -182,6 +192,17 @@ bool cKeysimApp::Execute(const QString& aLine)
             PrintError(tr("no pseudo-terminal to unplug"));
         else
             Unplug(seconds);
+        return true;
+    }
+    if (command == QLatin1String("unplug-after-blocks") && words.size() == 2) {
+        bool ok = false;
+        const int blocks = words[1].toInt(&ok);
+        if (!ok || blocks < 0 || blocks > cKeysimOptions::MAX_UNPLUG_AFTER_BLOCKS)
+            return false;
+        if (!iUsb)
+            PrintError(tr("no pseudo-terminal to unplug"));
+        else
+            iPeer->CutAfterReads(blocks);
         return true;
     }
     if (command == QLatin1String("plug") && words.size() == 1) {

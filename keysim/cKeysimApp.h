@@ -28,6 +28,7 @@ public:
     static constexpr const char* ROOT_LINE = "keysim: root ";
     static constexpr const char* TTY_LINE = "keysim: tty ";
     static constexpr const char* UNPLUGGED_LINE = "keysim: unplugged";
+    static constexpr const char* CUT_LINE = "keysim: cut ";
     static constexpr const char* WIFI_LINE = "keysim: wifi ";
     static constexpr const char* ANNOUNCING_LINE = "keysim: announcing";
     static constexpr const char* REGISTERED_LINE = "keysim: registered";

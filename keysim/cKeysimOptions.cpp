@@ -65,6 +65,10 @@ QList<QCommandLineOption> OptionList()
          cKeysimOptions::tr("An unplug lasts T seconds (default 3)."),
          QStringLiteral("T")},
         {QStringLiteral("unplug-repeat"), cKeysimOptions::tr("Unplug again S seconds after every re-plug.")},
+        {QStringLiteral("unplug-after-blocks"),
+         cKeysimOptions::tr("Answer N file reads (blocks), then unplug instead of answering the next read "
+                            "that continues a file (seek above 0)."),
+         QStringLiteral("N")},
         {QStringLiteral("seed"), cKeysimOptions::tr("Seed of the fault injection, for reproducible runs."),
          QStringLiteral("N")},
         {QStringLiteral("verbose"), cKeysimOptions::tr("Log every packet received and sent on standard error.")},
@@ -225,6 +229,15 @@ bool cKeysimOptions::Parse(const QStringList& aArguments, QString* aError)
         || !ReadAddress(parser, QStringLiteral("address"), &iAddress, aError)
         || !ReadAddress(parser, QStringLiteral("pc-address"), &iPcAddress, aError))
         return false;
+    qint64 unplugAfterBlocks = -1;
+    if (!ReadInteger(parser, QStringLiteral("unplug-after-blocks"), 0, MAX_UNPLUG_AFTER_BLOCKS, &unplugAfterBlocks,
+                     aError))
+        return false;
+    iUnplugAfterBlocks = int(unplugAfterBlocks);
+    if (iUnplugAfterBlocks >= 0 && !UsbEnabled()) {
+        *aError = tr("--unplug-after-blocks needs the pseudo-terminal");
+        return false;
+    }
     iBaud = int(baud);
     iRecords = int(records);
     iFirmware = int(firmware);
@@ -292,6 +305,9 @@ QString cKeysimOptions::HelpText()
         "  unplug [SECONDS]      close the pseudo-terminal now and open a new one SECONDS later\n"
         "                        (default: the --unplug-for time)\n"
         "  plug                  open the new pseudo-terminal now\n"
+        "  unplug-after-blocks N answer N more file reads (blocks), then unplug for the --unplug-for time\n"
+        "                        instead of answering the next read that continues a file (seek above 0),\n"
+        "                        as --unplug-after-blocks does\n"
         "  status NAME VALUE ... set status members: StateMachine (state), WifiBattery (battery),\n"
         "                        WifiRSSI (rssi), MeasureRotationStatus (rotation), CurrentMoment (moment),\n"
         "                        CurrentADC (adc), ProductNumber (product), RecordNumber (record), QRenable (qr)\n"
@@ -317,6 +333,8 @@ QString cKeysimOptions::HelpText()
         "  keysim: root DIR      the key's file system is ready in DIR\n"
         "  keysim: tty PATH      a pseudo-terminal was opened; PATH is its slave (at start and on every re-plug)\n"
         "  keysim: unplugged     the pseudo-terminal was closed\n"
+        "  keysim: cut PATH SEEK the read of PATH at SEEK was not answered: the unplug of\n"
+        "                        --unplug-after-blocks follows\n"
         "  keysim: wifi IP:LOCALPORT REMOTEPORT MAC   the Wi-Fi socket is bound (at start and after a reboot)\n"
         "  keysim: announcing    FE_WiFi_I_Am_Here goes to the PC every second until the PC answers\n"
         "  keysim: registered    the PC answered; requests are served\n"

@@ -29,6 +29,7 @@ public:
     static constexpr int MAX_RECORDS = 5000;
     static constexpr int MIN_BAUD = 300;
     static constexpr int MAX_BAUD = 4000000;
+    static constexpr int MAX_UNPLUG_AFTER_BLOCKS = 1000000;
 
     // Reads the arguments (program name first). Returns false with a message in aError when
     // they are wrong. With --help, iHelp is set and nothing else needs to be looked at.
@@ -49,6 +50,7 @@ public:
     double iUnplugAfter = -1.0;   // seconds until the scheduled unplug; negative: none
     double iUnplugFor = 3.0;      // seconds an unplug lasts unless the command says otherwise
     bool iUnplugRepeat = false;   // after each re-plug, unplug again iUnplugAfter later
+    int iUnplugAfterBlocks = -1;  // file reads answered before the unplug; negative: none
     bool iHasSeed = false;
     quint64 iSeed = 0;
     int iBaud = 0;                // pace of the pseudo-terminal, bits per second; 0: unpaced

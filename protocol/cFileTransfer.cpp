@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -164,13 +165,13 @@ bool cFileTransfer::WriteMirrorPart(const QString& aKeyPath, quint32 aSeek, cons
                                     bool& aRestart)
 {
     aRestart = false;
-    const QString path = cMirrorPath::File(aKeyPath);
+    const QString path = cMirrorPath::PartFile(aKeyPath);
     if (path.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     // A read starts its file anew at seek 0, so a file that shrank on the key keeps no
-    // old tail. A later part must find the earlier ones in place: when the mirror file was
+    // old tail. A later part must find the earlier ones in place: when the part file was
     // removed or cut meanwhile, the read has to start again.
     const QIODevice::OpenMode mode = aSeek == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite;
     if (aSeek != 0 && QFileInfo(path).size() < qint64(aSeek)) {
@@ -182,6 +183,24 @@ bool cFileTransfer::WriteMirrorPart(const QString& aKeyPath, quint32 aSeek, cons
     const bool written = file.write(aBytes) == aBytes.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;
+}
+
+bool cFileTransfer::CompleteMirrorFile(const QString& aKeyPath)
+{
+    const QString part = cMirrorPath::PartFile(aKeyPath);
+    QFile partFile(part);
+    if (part.isEmpty() || !partFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = partFile.readAll();
+    if (partFile.error() != QFileDevice::NoError)
+        return false;
+    partFile.close();
+    // QSaveFile writes beside the target and renames over it: the mirror file is either
+    // the old one or the new one, whole, at every moment.
+    QSaveFile file(cMirrorPath::File(aKeyPath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    return QFile::remove(part);
 }
 
 void cFileTransfer::Receive(const RxDataBuffer& aBuffer)
@@ -271,6 +290,12 @@ void cFileTransfer::ReceiveRead(const FilePacket& aPacket, int aPayloadLength)
         entry->seek = next.seek;
         Log(READ_LOG + logName + QStringLiteral(" seek=") + QString::number(next.seek));
         Send(next);
+        return;
+    }
+    if (!CompleteMirrorFile(keyPath)) {
+        Log(QStringLiteral("*** ERROR *** CMD_READ_WRITE_FILE MIRROR WRITE:") + logName + QStringLiteral(" seek=")
+            + QString::number(aPacket.seek));
+        iListener->TransferFailed(*entry);
         return;
     }
     Log(READ_LOG + logName + QStringLiteral(" FINISH") + QStringLiteral(" seek=") + QString::number(aPacket.seek));

@@ -58,10 +58,13 @@ private:
     bool SendWritePart(FileOperation& aEntry, FilePacket aPacket, quint32 aSeek, const QByteArray& aPart);
     bool Send(const FilePacket& aPacket);
 
-    // Writes a received part into the mirror file of aKeyPath; a part at seek 0 starts
-    // the file anew. False when the mirror file cannot be written or does not reach aSeek.
+    // Writes a received part into the part file of aKeyPath (cMirrorPath::PartFile); a
+    // part at seek 0 starts it anew. False when it cannot be written or does not reach aSeek.
     static bool WriteMirrorPart(const QString& aKeyPath, quint32 aSeek, const QByteArray& aBytes,
                                 bool& aRestart);
+    // After the last part: the part file replaces the mirror file whole, so that the
+    // mirror never holds half a file. False when it could not.
+    static bool CompleteMirrorFile(const QString& aKeyPath);
 
     cFileTransferListener* iListener;
     SendFunction iSend;

@@ -68,6 +68,15 @@ QString cMirrorPath::File(const QString& aKeyPath)
     return Root() + aKeyPath;
 }
 
+QString cMirrorPath::PartFile(const QString& aKeyPath)
+{
+    const QString file = File(aKeyPath);
+    if (file.isEmpty())
+        return QString();
+    const int slash = file.lastIndexOf(QLatin1Char(SEPARATOR));
+    return file.left(slash + 1) + QLatin1Char('.') + file.mid(slash + 1) + QLatin1String(PART_SUFFIX);
+}
+
 bool cMirrorPath::RemoveFiles(const QString& aDirectory)
 {
     const QString folder = Folder(aDirectory);

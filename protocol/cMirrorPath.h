@@ -32,6 +32,12 @@ public:
     static QString Folder(const QString& aDirectory);
     // Root() + key path, or empty for an unsafe key path.
     static QString File(const QString& aKeyPath);
+    // Where a file read from the key is written until its last part has arrived: beside
+    // its mirror file, "." + name + PART_SUFFIX (hidden, so that the readers of the folder
+    // pass it by; a fetch of the whole directory removes it with the rest). Empty for an
+    // unsafe key path.
+    static QString PartFile(const QString& aKeyPath);
+    static constexpr const char* PART_SUFFIX = ".part";
 
     // Deletes the files (not the subfolders) of a directory's mirror folder. A missing
     // folder deletes nothing. False for an unsafe directory.

@@ -77,6 +77,7 @@ public slots:
 };
 
 const int RECORDS_ON_KEY = 8;
+const int UNPLUG_S = 3;
 const int CONNECT_MS = 30000;
 
 } // namespace
@@ -145,6 +146,53 @@ private slots:
         QVERIFY(desk.Mirrors(root));
         QCOMPARE(CountLog("OK ADD PATH="), 1);
         QCOMPARE(CountLog("OK ADD PATH=/dbsett/" + record), 1);
+    }
+
+    // The link is cut in the middle of a file of the connection's fetch (keysim unplugs
+    // instead of answering the read that continues it). While the key is away, every file
+    // the mirror shows to its readers (record overview, results, reports) is the key's,
+    // whole; once the key is back, the mirror is complete and holds no leftover.
+    void fetchCutInTheMiddleLeavesNoHalfFile()
+    {
+        QTemporaryDir keyDir;
+        const QString root = keyDir.path() + "/key";
+        cKeysimProcess sim;
+        QVERIFY(sim.Launch(KeysimArguments(true, keyDir.path(), root, RECORDS_ON_KEY)
+                           << "--unplug-for" << QString::number(UNPLUG_S)));
+        // As many blocks as the templates take, so that the cut falls in the records
+        // whichever directory comes first.
+        int blocks = 0;
+        for (const QByteArray& content : Files(root + "/" + TEMPLATES))
+            blocks += qMax(1, (content.size() + 511) / 512);
+        QVERIFY(sim.Command(QStringLiteral("unplug-after-blocks %1").arg(blocks)));
+        QVERIFY(sim.Sync());
+
+        cDesk desk(SerialLink(keyDir.path()));
+        QVERIFY(desk.ok);
+        desk.Open();
+        // The window runs meanwhile: keysim's lines are read without holding the event loop.
+        QString cut;
+        QVERIFY2(QTest::qWaitFor([&] { return sim.WaitForLine(QLatin1String(cKeysimApp::CUT_LINE), 0, &cut); },
+                                 CONNECT_MS),
+                 qPrintable(desk.Report(root)));
+        const QString keyPath = cut.section(' ', 0, 0);
+        QVERIFY2(cut.section(' ', 1).toUInt() > 0, qPrintable(cut));   // in the middle of the file
+        QVERIFY(QTest::qWaitFor([&] { return sim.WaitForUnplugged(0); }, CONNECT_MS));
+
+        const QString cutFile = desk.Mirror(keyPath.section('/', 1, 1)) + "/" + keyPath.section('/', 2);
+        QVERIFY2(!QFile::exists(cutFile), qPrintable(cutFile));
+        int whole = 0;
+        for (const QString& directory : {RECORDS, TEMPLATES}) {
+            const QMap<QString, QByteArray> key = Files(root + "/" + directory);
+            for (const QString& name : QDir(desk.Mirror(directory)).entryList(QDir::Files)) {
+                QVERIFY2(key.contains(name) && ReadAll(desk.Mirror(directory) + "/" + name) == key.value(name),
+                         qPrintable(directory + "/" + name));
+                ++whole;
+            }
+        }
+        QVERIFY(whole > 0);   // the cut came after whole files had arrived
+
+        QTRY_VERIFY2_WITH_TIMEOUT(desk.Mirrors(root), qPrintable(desk.Report(root)), CONNECT_MS + 1000 * UNPLUG_S);
     }
 
     // A key that falls silent while a file is on its way: after 800 ms the window keeps the
@@ -269,8 +317,10 @@ private slots:
         const QString lastRecord = Files(root + "/" + RECORDS).firstKey();
         QVERIFY(QFile::exists(desk.Mirror(RECORDS) + "/" + lastRecord));
         QVERIFY(notify(RECORDS, lastRecord, deleted));
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(desk.Mirror(RECORDS) + "/" + lastRecord), 5000);
-        QTest::qWait(500);   // anything a hostile notification might have fetched
+        // The notifications are handled in order, and what one asks to fetch is pending from
+        // then on: once the last has acted and nothing is pending, nothing can be written
+        // any more.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(desk.Mirror(RECORDS) + "/" + lastRecord) && desk.Idle(), 10000);
 
         QCOMPARE(Snapshot(desk.dir.path(), QString(cMirrorPath::FOLDER)), installation);
         QCOMPARE(Snapshot(outside.path()), elsewhere);

@@ -439,6 +439,8 @@ private slots:
     void fetchDirectoryMirrorsKey();
     void singleFileRead_data();
     void singleFileRead();
+    void readAppearsInTheMirrorOnlyWhole_data();
+    void readAppearsInTheMirrorOnlyWhole();
     void writeWireFormat_data();
     void writeWireFormat();
     void uploadsFetchTheDirectoryBackOnce();
@@ -654,6 +656,58 @@ void tst_files::singleFileRead()
     QCOMPARE(Directories(rig.gotDir, 0), QStringList{"/dbsett"});
     QCOMPARE(rig.status.last().at(0).toString(), QStringLiteral("Got file ../dbsett/f"));
     QCOMPARE(rig.gotFile.size(), 0);   // only a final part with flag 2 has its own event
+}
+
+// The readers of the mirror (record overview, results, reports) must never find half a
+// file: a read that is cut off leaves the mirror file as it was (or absent), and the new
+// one takes its place whole after its last part.
+void tst_files::readAppearsInTheMirrorOnlyWhole_data()
+{
+    QTest::addColumn<QString>("request");   // "file": a single file; "directory": the whole directory
+    QTest::addColumn<int>("oldMirrorSize"); // -1: no mirror file before
+    QTest::addColumn<int>("partsBeforeCut");
+    QTest::newRow("file, replaced, cut after its first part") << "file" << 3000 << 1;
+    QTest::newRow("file, replaced, cut after its second part") << "file" << 100 << 2;
+    QTest::newRow("file, new, cut after its first part") << "file" << -1 << 1;
+    QTest::newRow("directory, cut in the middle of its files") << "directory" << 3000 << 5;
+}
+
+void tst_files::readAppearsInTheMirrorOnlyWhole()
+{
+    QFETCH(QString, request);
+    QFETCH(int, oldMirrorSize);
+    QFETCH(int, partsBeforeCut);
+    Rig rig;
+    // Three parts each (512 + 512 + 276 bytes).
+    rig.key.AddFile("/dbsett/a", Content(1300, 1));
+    rig.key.AddFile("/dbsett/b", Content(1300, 2));
+    if (oldMirrorSize >= 0) {
+        QVERIFY(WriteFile(rig.Mirror("/dbsett/a"), Content(oldMirrorSize, 8)));
+        QVERIFY(WriteFile(rig.Mirror("/dbsett/b"), Content(oldMirrorSize, 9)));
+    }
+    QVERIFY(rig.exchange.GetFromKey("dbsett", request == "file" ? "a" : "*"));
+    rig.wire.Pump(rig.key, rig.exchange, partsBeforeCut);
+    QVERIFY(!rig.Idle());   // cut in the middle
+
+    // Every file a reader of the folder sees is a whole one: the key's or the old one.
+    const QStringList visible = QDir(rig.Mirror("/dbsett")).entryList(QDir::Files);
+    QVERIFY2(!visible.isEmpty() || request == "directory" || oldMirrorSize < 0, qPrintable(visible.join(' ')));
+    for (const QString& name : visible) {
+        const QByteArray mirror = ReadFile(rig.Mirror("/dbsett/" + name));
+        QVERIFY2(mirror == rig.key.files.value("/dbsett/" + name)
+                     || (request == "file" && mirror == Content(oldMirrorSize, name == "a" ? 8 : 9)),
+                 qPrintable(QStringLiteral("%1 holds %2 bytes").arg(name).arg(mirror.size())));
+    }
+    if (request == "file" && oldMirrorSize >= 0)
+        QCOMPARE(ReadFile(rig.Mirror("/dbsett/a")), Content(oldMirrorSize, 8));
+
+    // The transfer goes on: the new file replaces the old one, and no part file is left.
+    QVERIFY(rig.Run(10));
+    QCOMPARE(ReadFile(rig.Mirror("/dbsett/a")), Content(1300, 1));
+    QMap<QString, QByteArray> expected{{"a", Content(1300, 1)}};
+    if (request == "directory" || oldMirrorSize >= 0)
+        expected.insert("b", request == "directory" ? Content(1300, 2) : Content(oldMirrorSize, 9));
+    QCOMPARE(Tree(rig.Mirror("/dbsett")), expected);
 }
 
 void tst_files::writeWireFormat_data()

@@ -4,15 +4,18 @@
 
 #include "app/cConfigFiles.h"
 #include "keysim/cKeyState.h"
+#include "keysim/cKeysimApp.h"
 #include "records/cRecordFile.h"
 #include "records/cTemplateJson.h"
 #include "records/cTemplates.h"
 #include "reports/cCsvReport.h"
 #include "reports/cNumberText.h"
 #include "reports/cResultsModel.h"
+#include "tests/OpenpyxlReader.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/cKeysimProcess.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <QVector>
 #include <QtTest>
 
 namespace {
@@ -76,6 +80,78 @@ cRun Keyctl(const QStringList& aArguments, int aTimeoutMs = 60000)
     run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
 }
+
+// A record file made here byte by byte, as the key stores it (not with the record classes
+// under test): header of 100 bytes, entries of 28, little-endian, check bytes CRC-8 with
+// the reflected polynomial 0x8C computed bit by bit.
+struct cHandMadeRecord
+{
+    struct Entry
+    {
+        float moment, secondMoment, angle;
+        int year, month, day, hour, minute, second;
+    };
+
+    static quint8 Crc8(const QByteArray& aBytes)
+    {
+        quint8 crc = 0;
+        for (const char byte : aBytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? quint8((crc >> 1) ^ 0x8C) : quint8(crc >> 1);
+        }
+        return crc;
+    }
+    static void PutWord(QByteArray& aBytes, int aOffset, int aValue)
+    {
+        aBytes[aOffset] = char(aValue & 0xFF);
+        aBytes[aOffset + 1] = char((aValue >> 8) & 0xFF);
+    }
+    static void PutReal(QByteArray& aBytes, int aOffset, float aValue)
+    {
+        QByteArray four;
+        QDataStream stream(&four, QIODevice::WriteOnly);
+        stream.setByteOrder(QDataStream::LittleEndian);
+        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        stream << aValue;
+        aBytes.replace(aOffset, 4, four);
+    }
+    static QByteArray Bytes(const QByteArray& aProduct, const QByteArray& aOperation, int aAlgorithm, int aBolts,
+                            float aLowMoment, float aHighMoment, float aLowAngle, float aHighAngle,
+                            const QVector<Entry>& aEntries)
+    {
+        QByteArray header(100, '\0');
+        header.replace(0, aProduct.size(), aProduct);
+        header.replace(21, aOperation.size(), aOperation);
+        header[34] = char(aAlgorithm);
+        header[35] = 0;   // operator, wheel and assembly indexes: 0, 1, 2
+        header[36] = 1;
+        header[37] = 2;
+        PutWord(header, 44, aEntries.size());
+        PutWord(header, 46, aBolts);
+        PutReal(header, 52, aLowMoment);
+        PutReal(header, 56, aHighMoment);
+        PutReal(header, 64, aLowAngle);
+        PutReal(header, 68, aHighAngle);
+        header[48] = char(Crc8(header));
+        QByteArray file = header;
+        for (const Entry& e : aEntries) {
+            QByteArray entry(28, '\0');
+            PutReal(entry, 0, e.moment);
+            PutReal(entry, 4, e.secondMoment);
+            PutReal(entry, 8, e.angle);
+            PutWord(entry, 12, e.year - 2000);
+            entry[14] = char(e.month);
+            entry[15] = char(e.day);
+            entry[16] = char(e.hour);
+            entry[17] = char(e.minute);
+            entry[18] = char(e.second);
+            entry[24] = char(Crc8(entry));
+            file += entry;
+        }
+        return file;
+    }
+};
 
 quint16 FreeUdpPort()
 {
@@ -199,26 +275,26 @@ private slots:
         }
     }
 
-    // A link that goes away in the middle of a pull fails with the transfer status and
-    // leaves no partial file; the next run completes the mirror.
+    // A link that goes away in the middle of a pull (keysim unplugs instead of answering
+    // the read that continues a file, half-way through the blocks) fails with the transfer
+    // status and leaves no partial file; the next run completes the mirror.
     void pullCutShortResumesOnTheNextRun()
     {
-        cSerialKey key(40);
+        cSerialKey key(40, {"--unplug-for", "2"});
         QVERIFY(key.ok);
+        int blocks = 0;
+        for (const QString& directory : {"dbsett", "templates"})
+            for (const QByteArray& content : Files(key.root + "/" + directory))
+                blocks += qMax(1, (content.size() + 511) / 512);
+        QVERIFY(key.sim.Command(QStringLiteral("unplug-after-blocks %1").arg(blocks / 2)));
+        QVERIFY(key.sim.Sync());
         const QString out = key.dir.path() + "/archive";
-        QProcess pull;
-        pull.start(KeyctlPath(), QStringList{"pull", out} + key.Link());
-        QVERIFY(pull.waitForStarted());
-        QTest::qWait(150);
-        QVERIFY(key.sim.Unplug(2));
-        // waitForFinished is false for a process that has already ended.
-        QVERIFY(pull.state() == QProcess::NotRunning || pull.waitForFinished(30000));
-        const int code = pull.exitCode();
-        // On a fast machine the pull may have finished before the unplug.
-        if (code != 0) {
-            QCOMPARE(code, EXIT_TRANSFER);
-            QVERIFY(pull.readAllStandardError().contains("transfer failed"));
-        }
+        const cRun pull = Keyctl(QStringList{"pull", out} + key.Link());
+        QString cut;
+        QVERIFY(key.sim.WaitForLine(QLatin1String(cKeysimApp::CUT_LINE), 1000, &cut));
+        QVERIFY2(cut.section(' ', 1).toUInt() > 0, qPrintable(cut));   // in the middle of a file
+        QCOMPARE(pull.code, EXIT_TRANSFER);
+        QVERIFY2(pull.err.contains("transfer failed"), pull.err.constData());
         const QMap<QString, QByteArray> partial = Files(out + "/dbsett");
         const QMap<QString, QByteArray> keyFiles = Files(key.root + "/dbsett");
         for (auto it = partial.cbegin(); it != partial.cend(); ++it)
@@ -253,6 +329,71 @@ private slots:
             Keyctl(QStringList{"report", "--csv", key.dir.path() + "/x.csv", "--record", "0000NOTHERE"} + key.Link());
         QCOMPARE(missing.code, EXIT_BAD_INPUT);
         QVERIFY(!QFile::exists(key.dir.path() + "/x.csv"));
+    }
+
+    // One record made by hand (a product number with a separator and quotes; one bolt
+    // within its limits, one outside them with a negative moment and a second moment) and
+    // two template lists made by hand (a wheel name with a separator and a quote): its CSV
+    // report, written out below and checked by hand field by field, byte for byte, and the
+    // rows of its spreadsheet copy (the installation's column settings) read by openpyxl.
+    // The level columns are keysim's menu levels (three active: operator, wheel, operation).
+    void reportOfAHandMadeRecordIsPinned()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + "/key";
+        const QString name = "0001A1B202";   // operator 0, wheel 1, operation A1B2, assembly 2
+        QVERIFY(QDir().mkpath(root + "/dbsett"));
+        QVERIFY(QDir().mkpath(root + "/templates"));
+        QByteArray operators(10 * 95, '\0');   // Text1, Text2, Text3 of 31 bytes, IsEnable, index
+        QByteArray wheels(50 * 103, '\0');     // Text of 101 bytes, IsEnable, index
+        for (int i = 0; i < 10; ++i)
+            operators[i * 95 + 94] = char(i);
+        for (int i = 0; i < 50; ++i)
+            wheels[i * 103 + 102] = char(i);
+        operators.replace(0, 5, "Smith");
+        operators.replace(31, 4, "Anna");
+        operators[93] = 1;
+        const QByteArray wheel = "Wheel; 22.5\" rear";
+        wheels.replace(103, wheel.size(), wheel);
+        wheels[103 + 101] = 1;
+        QVERIFY(WriteAll(root + "/templates/FioTypes", operators));
+        QVERIFY(WriteAll(root + "/templates/WheelTypes", wheels));
+        QVERIFY(WriteAll(root + "/dbsett/" + name,
+                         cHandMadeRecord::Bytes("P;7 \"x\"", "A1B2", 2, 3, 10, 20, 30, 60,
+                                                {{15.5f, 0, 45, 2024, 3, 5, 6, 7, 8},
+                                                 {-22.25f, 1.5f, 12.5f, 2024, 12, 31, 23, 59, 1}})));
+        cKeysimProcess sim;
+        QVERIFY(sim.Launch({"--root", root, "--records", "0", "--tty-link", dir.path() + "/tty"}));
+        const QString csv = dir.path() + "/pinned.csv";
+        const QString xlsx = dir.path() + "/pinned.xlsx";
+        const cRun run = Keyctl(QStringList{"report", "--csv", csv, "--xlsx", xlsx, "--record", name, "--controller",
+                                            "Li; \"Wu\""}
+                                + QStringList{"--port", dir.path() + "/tty", "--timeout", "10"});
+        QVERIFY2(run.code == 0, run.err.constData());
+        QCOMPARE(ReadAll(csv), QByteArray(PINNED_CSV));
+
+        const QString python = OpenpyxlReader::Python();
+        QVERIFY2(!python.isEmpty(), "python3 with openpyxl is not installed (scripts/setup.sh installs it)");
+        QString error;
+        const QStringList refs = {"A4", "B4", "C4", "D4", "E4", "F4", "G4", "H4", "I4", "J4", "K4",
+                                  "A5", "B5", "G5", "I5", "J5", "A6", "B6"};
+        const QJsonObject read = OpenpyxlReader::Read(python, xlsx, "#1", refs, error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        const QJsonObject cells = read.value("cells").toObject();
+        // Column 1 numbers the rows; the others take the columns the settings name
+        // (src 1+2, 3, 4, 5, 6+7, "#" + 10, 9, 12, 14, 15 into columns 2 to 11).
+        const QVector<QPair<QString, QJsonValue>> expected = {
+            {"A4", 1}, {"B4", "05.03.2024 06:07:08"}, {"C4", "Smith Anna "}, {"D4", "Wheel; 22.5\" rear"},
+            {"E4", "A1B2"}, {"F4", "P;7 \"x\" 10.00-20.00"}, {"G4", "#15.50"}, {"H4", "3"}, {"I4", "45.0"},
+            {"J4", " "}, {"K4", ""},
+            {"A5", 2}, {"B5", "31.12.2024 23:59:01"}, {"G5", "#22.25"}, {"I5", "12.5"}, {"J5", "1.50"},
+            {"A6", ""}, {"B6", ""}};
+        for (const auto& cell : expected) {
+            const QJsonObject got = cells.value(cell.first).toObject();
+            const QString type = cell.second.isDouble() ? "number" : cell.second.toString().isEmpty() ? "none" : "text";
+            QVERIFY2(got.value("type").toString() == type && got.value("value") == cell.second,
+                     qPrintable(cell.first + ": " + QJsonDocument(got).toJson(QJsonDocument::Compact)));
+        }
     }
 
     void backupToAFreshKeyAndPullBack()
@@ -375,6 +516,26 @@ private slots:
     }
 
 private:
+    // Checked by hand against the record and templates above: dates as day.month.year,
+    // the operator's three texts joined by blanks (the third empty), moment ranges and
+    // values with two decimals and angles with one, the moment's magnitude, OK within both
+    // ranges and NG outside, a blank for no second moment and nothing for the notes; a cell
+    // holding ";" or a quote is quoted whole with the blank after the separator inside and
+    // its quotes doubled; "; " between cells, none after the last, LF line ends.
+    static constexpr const char* PINNED_CSV =
+        "sep=;\n"
+        "Date; Time; Workshop No.; Line No.; Station No.; Product number; Static moment, Nm; Connection number; "
+        "Total connections; Control result, Nm; Angle ranges, gradus; Angle, gradus; Result OK/NG; "
+        "Corrected Deffect, Nm; Notes\n"
+        "05.03.2024; 06:07:08; Smith Anna ;\" Wheel; 22.5\"\" rear\"; A1B2;\" P;7 \"\"x\"\"\"; 10.00-20.00; 1; 3; "
+        "15.50; 30.0-60.0; 45.0; OK;  ; \n"
+        "31.12.2024; 23:59:01; Smith Anna ;\" Wheel; 22.5\"\" rear\"; A1B2;\" P;7 \"\"x\"\"\"; 10.00-20.00; 2; 3; "
+        "22.25; 30.0-60.0; 12.5; NG; 1.50; \n"
+        "\n"
+        "\n"
+        "Operator: ; _____________;\" /Li; \"\"Wu\"\"/\"\n"
+        "; (sign); (name)\n";
+
     // The CSV the desktop writes for these records of the key's files, with keysim's menu
     // levels and units and the installation's settings.
     static QByteArray ExpectedCsv(const QString& aRoot, const QStringList& aRecords, const QString& aController)

@@ -4,8 +4,21 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// The sanitizers' options variables; each gets a log_path into the scratch folder, so that
+// a report is a file (log_path.PID) the test can find.
+const char* const SANITIZER_OPTIONS[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"};
+const char* const REPORT_PREFIX = "keysim";
+} // namespace
 
 cKeysimProcess::~cKeysimProcess()
 {
@@ -14,12 +27,59 @@ cKeysimProcess::~cKeysimProcess()
 
 bool cKeysimProcess::Launch(const QStringList& aArguments, int aTimeoutMs)
 {
+    Check();
+    iStarted = iStatusTaken = iKilled = iChecked = false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString logPath = QStringLiteral("log_path=") + iReports.path() + QLatin1Char('/') + QLatin1String(REPORT_PREFIX);
+    for (const char* name : SANITIZER_OPTIONS) {
+        const QString options = environment.value(QLatin1String(name));
+        environment.insert(QLatin1String(name), options.isEmpty() ? logPath : options + QLatin1Char(':') + logPath);
+    }
+    iProcess.setProcessEnvironment(environment);
     iProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that ends without stopping keysim (a crash, a time-out) takes it along.
     iProcess.start(TestSupport::KeysimPath(), QStringList{QStringLiteral("--end-with-parent")} + aArguments);
     if (!iProcess.waitForStarted(aTimeoutMs))
         return false;
+    iStarted = true;
     return WaitForLine(QLatin1String(cKeysimApp::READY_LINE), aTimeoutMs);
+}
+
+QString cKeysimProcess::Faults() const
+{
+    if (!iStarted || iProcess.state() != QProcess::NotRunning)
+        return QString();
+    QStringList faults;
+    if (iKilled)
+        faults << QStringLiteral("keysim did not quit when asked and was killed");
+    else if (iProcess.exitStatus() == QProcess::CrashExit && !iStatusTaken)
+        faults << QStringLiteral("keysim crashed");
+    else if (iProcess.exitCode() != 0 && !iStatusTaken)
+        faults << QStringLiteral("keysim ended with status %1").arg(iProcess.exitCode());
+    const QDir reports(iReports.path());
+    for (const QString& name : reports.entryList({QLatin1String(REPORT_PREFIX) + QStringLiteral("*")}, QDir::Files)) {
+        QFile report(reports.filePath(name));
+        if (report.open(QIODevice::ReadOnly) && report.size() > 0)
+            faults << QStringLiteral("sanitizer report of keysim (%1):\n%2").arg(name, QString::fromUtf8(report.readAll()));
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
+void cKeysimProcess::Check()
+{
+    if (iChecked || !iStarted || iProcess.state() != QProcess::NotRunning)
+        return;
+    iChecked = true;
+    const QString faults = Faults();
+    if (faults.isEmpty())
+        return;
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(qPrintable(faults), __FILE__, __LINE__);
+    } else {
+        std::fprintf(stderr, "FAIL!  %s\n", qPrintable(faults));
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
 }
 
 QString cKeysimProcess::Start(const QStringList& aArguments, int aTimeoutMs)
@@ -78,26 +138,29 @@ bool cKeysimProcess::Signal(int aSignal)
 
 int cKeysimProcess::Stop(int aTimeoutMs)
 {
-    if (iProcess.state() == QProcess::NotRunning)
-        return iProcess.exitStatus() == QProcess::NormalExit && iProcess.error() != QProcess::FailedToStart
-                   ? iProcess.exitCode()
-                   : -1;
-    Command(QStringLiteral("quit"));
-    if (!iProcess.waitForFinished(aTimeoutMs)) {
-        iProcess.terminate();
+    if (iProcess.state() != QProcess::NotRunning) {
+        Command(QStringLiteral("quit"));
         if (!iProcess.waitForFinished(aTimeoutMs)) {
-            iProcess.kill();
-            iProcess.waitForFinished(aTimeoutMs);
+            iKilled = true;
+            iProcess.terminate();
+            if (!iProcess.waitForFinished(aTimeoutMs)) {
+                iProcess.kill();
+                iProcess.waitForFinished(aTimeoutMs);
+            }
         }
-        return -1;
     }
-    return iProcess.exitStatus() == QProcess::NormalExit ? iProcess.exitCode() : -1;
+    Check();
+    return iKilled || iProcess.exitStatus() != QProcess::NormalExit || iProcess.error() == QProcess::FailedToStart
+               ? -1
+               : iProcess.exitCode();
 }
 
 int cKeysimProcess::WaitForExit(int aTimeoutMs)
 {
     if (iProcess.state() != QProcess::NotRunning && !iProcess.waitForFinished(aTimeoutMs))
         return -1;
+    iStatusTaken = true;
+    Check();
     return iProcess.exitStatus() == QProcess::NormalExit && iProcess.error() != QProcess::FailedToStart
                ? iProcess.exitCode()
                : -1;

@@ -2,11 +2,20 @@
 // Starts build/bin/keysim for a test, reads its report lines and drives its control
 // channel. Standard error of keysim goes straight to the test's own (its log with
 // --verbose), so keysim can never block on a full pipe.
+//
+// A keysim that ends badly fails the test that started it: when it is stopped (Stop, or
+// the destructor) or ends, an exit status other than 0 (unless the test took the status
+// itself from WaitForExit), a crash, a keysim that would not quit, or any report of a
+// sanitizer (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer,
+// ThreadSanitizer; keysim writes them into a scratch folder, and they are printed here) is
+// a failure of the running test function, or ends the test program with status 1 when no
+// test function runs.
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class cKeysimProcess
 {
@@ -49,18 +58,28 @@ public:
     bool Signal(int aSignal);
 
     // Asks keysim to quit and waits; kills it when it does not end. Returns its exit code,
-    // or -1 when it crashed, was killed or did not run.
+    // or -1 when it crashed, was killed or did not run. Checks how keysim ended (above).
     int Stop(int aTimeoutMs = 5000);
     // Waits for keysim to end on its own (bad options, failed start); its exit code or -1.
+    // The test judges that code; sanitizer reports are still checked.
     int WaitForExit(int aTimeoutMs = 5000);
+    // What was wrong with how keysim ended (empty when nothing was, or it runs still).
+    QString Faults() const;
 
     QProcess& Process() { return iProcess; }
 
 private:
     // Takes note of what a line says.
     void Note(const QString& aLine);
+    // Once keysim has ended: fails the test on Faults().
+    void Check();
 
     QProcess iProcess;
+    QTemporaryDir iReports;     // the sanitizers' reports of keysim, one file per process
+    bool iStarted = false;
+    bool iStatusTaken = false;  // WaitForExit gave the exit status to the test
+    bool iKilled = false;       // keysim did not quit when asked
+    bool iChecked = false;
     QByteArray iOutput;    // standard output not yet split into lines
     QString iTtyPath;
     QString iRoot;
