@@ -29,6 +29,8 @@
 
 namespace {
 
+using TestSupport::HANG_GUARD_MS;
+
 QByteArray JsonFrame(const QByteArray& aText)
 {
     return cTtyClient::JsonFrame(aText);
@@ -62,7 +64,7 @@ private:
     void ExpectOneReply(cTtyClient& aClient, const QByteArray& aText)
     {
         QVERIFY(aClient.SendJson(aText));
-        const QList<QByteArray> replies = aClient.Receive(2000, 1);
+        const QList<QByteArray> replies = aClient.Receive(HANG_GUARD_MS, 1);
         QCOMPARE(replies.size(), 1);
         QCOMPARE(FunctionName(replies[0]),
                  QJsonDocument::fromJson(aText).object().value("function_name").toString());
@@ -124,7 +126,7 @@ private slots:
         ExpectOneReply(client, "{\"function_name\":\"FE_KeyName_Write\",\"KeyName\":\"K\\u00f6ln \\\"7\\\"\","
                                "\"OperatorName\":\"\\u0416\"}");
         QVERIFY(client.SendJson(KEY_NAME_READ));
-        const QList<QByteArray> replies = client.Receive(2000, 1);
+        const QList<QByteArray> replies = client.Receive(HANG_GUARD_MS, 1);
         QCOMPARE(replies.size(), 1);
         const QJsonObject reply = QJsonDocument::fromJson(replies[0].mid(2).chopped(1)).object();
         QCOMPARE(reply.value("KeyName").toString(), QString::fromUtf8("K\u00f6ln \"7\""));
@@ -232,7 +234,7 @@ private slots:
         QVERIFY(!QFileInfo(link).isSymLink());
         QVERIFY(!client.SendJson(KEY_NAME_READ));      // writing to a hung-up port fails
 
-        const QString second = keysim.WaitForTty(5000);
+        const QString second = keysim.WaitForTty(HANG_GUARD_MS);
         QVERIFY(!second.isEmpty());
         QVERIFY2(unplugged.elapsed() >= 800, qPrintable(QString::number(unplugged.elapsed())));
         QCOMPARE(LinkTarget(link), second);
@@ -255,12 +257,12 @@ private slots:
             arguments << "--unplug-repeat";
         cKeysimProcess keysim;
         QVERIFY(!keysim.Start(arguments).isEmpty());
-        QVERIFY(keysim.WaitForUnplugged(3000));
-        const QString second = keysim.WaitForTty(3000);
+        QVERIFY(keysim.WaitForUnplugged(HANG_GUARD_MS));
+        const QString second = keysim.WaitForTty(HANG_GUARD_MS);
         QVERIFY(!second.isEmpty());
         QCOMPARE(keysim.WaitForUnplugged(1500), repeat);
         if (repeat)
-            QVERIFY(!keysim.WaitForTty(3000).isEmpty());
+            QVERIFY(!keysim.WaitForTty(HANG_GUARD_MS).isEmpty());
         cTtyClient client;
         QVERIFY(client.Open(keysim.TtyPath()));
         ExpectOneReply(client, KEY_NAME_READ);
@@ -479,18 +481,20 @@ private slots:
         QCOMPARE(read, content);
         const double wire = double(tty.BytesRead()) * 10 / baud;
         QVERIFY(tty.BytesRead() >= content.size());
-        QVERIFY2(seconds >= 0.9 * wire && seconds <= 3 * wire + 1.0,
+        // No faster than the wire (a slow machine can only be slower); how close to the wire's
+        // speed it comes is a figure of bench_keysim_timing.
+        QVERIFY2(seconds >= 0.9 * wire,
                  qPrintable(QString("%1 s for %2 bytes, the wire needs %3 s").arg(seconds).arg(tty.BytesRead()).arg(wire)));
 
         // PC to key: 11520 bytes in front of a request hold its answer back about a second.
         const QByteArray noise = QByteArray(11520, 'x') + char(cSlipCodec::END);
         elapsed.restart();
         QVERIFY(tty.WriteAll(noise + JsonFrame(KEY_NAME_READ)));
-        const QList<QByteArray> replies = tty.Receive(5000, 1);
+        const QList<QByteArray> replies = tty.Receive(HANG_GUARD_MS, 1);
         const double answered = elapsed.nsecsElapsed() / 1e9;
         QCOMPARE(replies.size(), 1);
         QCOMPARE(FunctionName(replies[0]), QString("FE_KeyName_Read"));
-        QVERIFY2(answered >= 0.9 && answered <= 4.0, qPrintable(QString::number(answered)));
+        QVERIFY2(answered >= 0.9, qPrintable(QString::number(answered)));
     }
 
     // FE_Reboot_Write is answered, then the port goes away and comes back about two
@@ -514,17 +518,17 @@ private slots:
         ExpectOneReply(tty, QStringLiteral("{\"function_name\":\"FE_Reboot_Write\",\"WithResetToDefault\":%1}")
                                 .arg(withReset)
                                 .toUtf8());
-        QVERIFY(keysim.WaitForLine(cKeysimApp::REBOOTING_LINE, 2000));
-        QVERIFY(keysim.WaitForUnplugged(2000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REBOOTING_LINE, HANG_GUARD_MS));
+        QVERIFY(keysim.WaitForUnplugged(HANG_GUARD_MS));
         QElapsedTimer down;
         down.start();
         QVERIFY(tty.WaitForHangup(2000));
-        QVERIFY(!keysim.WaitForTty(5000).isEmpty());
+        QVERIFY(!keysim.WaitForTty(HANG_GUARD_MS).isEmpty());
         QVERIFY2(down.elapsed() >= 1500, qPrintable(QString::number(down.elapsed())));
         cTtyClient again;
         QVERIFY(again.Open(keysim.TtyPath()));
         QVERIFY(again.SendJson(KEY_NAME_READ));
-        const QList<QByteArray> replies = again.Receive(2000, 1);
+        const QList<QByteArray> replies = again.Receive(HANG_GUARD_MS, 1);
         QCOMPARE(replies.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(replies[0].mid(2).chopped(1)).object().value("KeyName").toString(), keyName);
     }
@@ -543,17 +547,17 @@ private slots:
         cKeyContent::Record(1, &name, &bytes);
 
         QVERIFY(keysim.Command("page " + name));
-        QList<QByteArray> told = tty.Receive(2000, 1);
+        QList<QByteArray> told = tty.Receive(HANG_GUARD_MS, 1);
         QCOMPARE(told.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(told[0].mid(2).chopped(1)).object(),
                  QJsonObject({{"function_name", "FE_PageCurrent_Read"}, {"pagenumber", name}}));
 
         QVERIFY(keysim.Command("tighten 55.5 40"));
         QString result;
-        QVERIFY(keysim.WaitForLine(cKeysimApp::TIGHTENED_LINE, 2000, &result));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::TIGHTENED_LINE, HANG_GUARD_MS, &result));
         const int count = RecordHeader::FromBytes(bytes.constData()).iMeasuredCount + 1;
         QCOMPARE(result, QStringLiteral("%1 %2").arg(name).arg(count));
-        told = tty.Receive(2000, 1);
+        told = tty.Receive(HANG_GUARD_MS, 1);
         QCOMPARE(told.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(told[0].mid(2).chopped(1)).object(),
                  QJsonObject({{"function_name", "FE_FileSystem_Status"},

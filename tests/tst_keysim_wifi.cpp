@@ -25,6 +25,8 @@
 
 namespace {
 
+using TestSupport::HANG_GUARD_MS;
+
 struct Datagram
 {
     QByteArray iData;
@@ -114,8 +116,8 @@ public:
     // Waits for an announcement and answers it.
     bool Register(cKeysimProcess& aKeysim)
     {
-        return !ReceiveOn(iMain, 3000, 1).isEmpty() && Send(ANNOUNCEMENT_ANSWER)
-               && aKeysim.WaitForLine(cKeysimApp::REGISTERED_LINE, 3000);
+        return !ReceiveOn(iMain, HANG_GUARD_MS, 1).isEmpty() && Send(ANNOUNCEMENT_ANSWER)
+               && aKeysim.WaitForLine(cKeysimApp::REGISTERED_LINE, HANG_GUARD_MS);
     }
     // Polls the status until aMember reads aValue; the last status read.
     QJsonObject PollUntil(const QString& aMember, const QJsonValue& aValue, int aTimeoutMs = 3000)
@@ -184,8 +186,10 @@ private slots:
         QCOMPARE(keysim.RemotePort(), pc.iKey.localPort());
         QCOMPARE(keysim.Mac(), QString("AA:BB:CC:00:11:22"));
 
-        const QList<Datagram> announcements = ReceiveOn(pc.iMain, 3400);
-        QVERIFY2(announcements.size() >= 3 && announcements.size() <= 5, qPrintable(QString::number(announcements.size())));
+        // Four announcements, waited for (the time-out only guards against a hang); that they
+        // come about every second is a figure of bench_keysim_timing.
+        const QList<Datagram> announcements = ReceiveOn(pc.iMain, HANG_GUARD_MS, 4);
+        QVERIFY2(announcements.size() >= 4, qPrintable(QString::number(announcements.size())));
         int counter = -1;
         for (int i = 0; i < announcements.size(); ++i) {
             const Datagram& datagram = announcements[i];
@@ -203,13 +207,14 @@ private slots:
                                           {"LocalPort", pc.iKeyPort},
                                           {"RemotePort", pc.iKey.localPort()}}));
             if (i >= 2) {
+                // Never a burst: a slow machine can only make the gaps longer.
                 const qint64 interval = datagram.iAtMs - announcements[i - 1].iAtMs;
-                QVERIFY2(interval >= 700 && interval <= 1400, qPrintable(QString::number(interval)));
+                QVERIFY2(interval >= 700, qPrintable(QString::number(interval)));
             }
         }
 
         QVERIFY(pc.Send(ANNOUNCEMENT_ANSWER));
-        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, 2000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, HANG_GUARD_MS));
         ReceiveOn(pc.iMain, 200);       // one may have crossed the answer
         QCOMPARE(ReceiveOn(pc.iMain, 2500).size(), 0);
         QCOMPARE(ReceiveOn(pc.iKey, 100).size(), 0);      // the answer itself is not answered
@@ -229,7 +234,7 @@ private slots:
     {
         QFETCH(QByteArray, request);
         QVERIFY(iPc.Send(request));
-        const QList<Datagram> replies = ReceiveOn(iPc.iKey, 2000, 1);
+        const QList<Datagram> replies = ReceiveOn(iPc.iKey, HANG_GUARD_MS, 1);
         QCOMPARE(replies.size(), 1);
         QCOMPARE(Json(replies[0].iData).value("function_name"), QJsonDocument::fromJson(request).object().value("function_name"));
         QCOMPARE(replies[0].iSender, iPc.iKeyAddress);
@@ -297,11 +302,11 @@ private slots:
             const QHostAddress address(addresses[i]);
             const quint16 port = quint16(key.value("LocalPort").toInt());
             QVERIFY(sockets[i].writeDatagram(JsonPacket(ANNOUNCEMENT_ANSWER), address, port) > 0);
-            QVERIFY(keys[i].WaitForLine(cKeysimApp::REGISTERED_LINE, 2000));
+            QVERIFY(keys[i].WaitForLine(cKeysimApp::REGISTERED_LINE, HANG_GUARD_MS));
             QVERIFY(sockets[i].writeDatagram(JsonPacket(KEY_NAME_READ), address, port) > 0);
         }
         for (int i = 0; i < 2; ++i) {
-            const QList<Datagram> replies = ReceiveOn(sockets[i], 2000, 1);
+            const QList<Datagram> replies = ReceiveOn(sockets[i], HANG_GUARD_MS, 1);
             QCOMPARE(replies.size(), 1);
             QCOMPARE(replies[0].iSender, QHostAddress(addresses[i]));
             QCOMPARE(Json(replies[0].iData).value("KeyName").toString(), QString("Key %1").arg(i));
@@ -361,19 +366,19 @@ private slots:
         const QJsonObject answer =
             pc.Ask(QStringLiteral("{\"function_name\":\"FE_Reboot_Write\",\"WithResetToDefault\":%1}").arg(withReset).toUtf8());
         QCOMPARE(answer.value("function_name").toString(), QString("FE_Reboot_Write"));
-        QVERIFY(keysim.WaitForLine(cKeysimApp::REBOOTING_LINE, 2000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REBOOTING_LINE, HANG_GUARD_MS));
         QElapsedTimer down;
         down.start();
         QTest::qWait(400);
         QCOMPARE(pc.Ask(KEY_NAME_READ, 800), QJsonObject());      // nobody home
 
-        QVERIFY(keysim.WaitForLine(cKeysimApp::WIFI_LINE, 5000));
-        const QList<Datagram> announcements = ReceiveOn(pc.iMain, 3000, 1);
+        QVERIFY(keysim.WaitForLine(cKeysimApp::WIFI_LINE, HANG_GUARD_MS));
+        const QList<Datagram> announcements = ReceiveOn(pc.iMain, HANG_GUARD_MS, 1);
         QCOMPARE(announcements.size(), 1);
         QVERIFY2(down.elapsed() >= 1500, qPrintable(QString::number(down.elapsed())));
         QCOMPARE(Json(announcements[0].iData).value("KeyName").toString(), keyName);
         QVERIFY(pc.Send(ANNOUNCEMENT_ANSWER));
-        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, 2000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, HANG_GUARD_MS));
         QCOMPARE(pc.Ask(KEY_NAME_READ).value("KeyName").toString(), keyName);
         const QJsonObject status = pc.Ask(STATUS_POLL);
         QCOMPARE(status.value("WifiBattery").toInt(), battery);
@@ -393,11 +398,11 @@ private slots:
         ReceiveOn(pc.iMain, 0);
         QElapsedTimer silent;
         silent.start();
-        QVERIFY(keysim.WaitForLine(cKeysimApp::ANNOUNCING_LINE, 4000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::ANNOUNCING_LINE, HANG_GUARD_MS));
         QVERIFY2(silent.elapsed() >= 700, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(ReceiveOn(pc.iMain, 2000, 1).size(), 1);
+        QCOMPARE(ReceiveOn(pc.iMain, HANG_GUARD_MS, 1).size(), 1);
         QVERIFY(pc.Send(ANNOUNCEMENT_ANSWER));
-        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, 2000));
+        QVERIFY(keysim.WaitForLine(cKeysimApp::REGISTERED_LINE, HANG_GUARD_MS));
         QCOMPARE(pc.Ask(KEY_NAME_READ).value("function_name").toString(), QString("FE_KeyName_Read"));
     }
 
@@ -447,7 +452,7 @@ private slots:
         QVERIFY(pc.Open());
         cKeysimProcess keysim;
         QVERIFY(keysim.Launch(pc.KeysimArguments("127.0.0.7") + QStringList{"--root", root, "--records", "5"} + faults));
-        QVERIFY(!ReceiveOn(pc.iMain, 3000, 1).isEmpty());
+        QVERIFY(!ReceiveOn(pc.iMain, HANG_GUARD_MS, 1).isEmpty());
         cKeyFileClient files = pc.Files();
         files.SetPatience(replyMs, 60);
         KeyFileExchange::Check(files, root);
@@ -493,14 +498,14 @@ private slots:
         QVERIFY(tty.Open(keysim.TtyPath()));
 
         QVERIFY(tty.SendJson("{\"function_name\":\"FE_KeyName_Write\",\"KeyName\":\"Both\",\"OperatorName\":\"O\"}"));
-        QCOMPARE(tty.Receive(2000, 1).size(), 1);
+        QCOMPARE(tty.Receive(HANG_GUARD_MS, 1).size(), 1);
         QCOMPARE(pc.Ask(KEY_NAME_READ).value("KeyName").toString(), QString("Both"));
         QCOMPARE(tty.Receive(300).size(), 0);          // the Wi-Fi reply stays on Wi-Fi
 
         QVERIFY(keysim.Command("tighten"));
-        QVERIFY(keysim.WaitForLine(cKeysimApp::TIGHTENED_LINE, 2000));
-        const QList<QByteArray> onUsb = tty.Receive(2000, 1);
-        const QList<Datagram> onWifi = ReceiveOn(pc.iKey, 2000, 1);
+        QVERIFY(keysim.WaitForLine(cKeysimApp::TIGHTENED_LINE, HANG_GUARD_MS));
+        const QList<QByteArray> onUsb = tty.Receive(HANG_GUARD_MS, 1);
+        const QList<Datagram> onWifi = ReceiveOn(pc.iKey, HANG_GUARD_MS, 1);
         QCOMPARE(onUsb.size(), 1);
         QCOMPARE(onWifi.size(), 1);
         QCOMPARE(onUsb[0], onWifi[0].iData);

@@ -238,15 +238,13 @@ private slots:
         start.window->ShowStatusLine("second");
         QElapsedTimer sinceSecond;
         sinceSecond.start();
-        QTest::qWait(1000);
-        const QString shown = label->text();
-        if (sinceSecond.elapsed() >= MainWindow::STATUS_LINE_MS)
-            QSKIP("the machine is too busy to judge the status line's timing");
-        // 2 s after the first message, 1 s after the second: still there.
-        QCOMPARE(shown, QString("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), 5000);
-        // A coarse timer may fire up to 5 % early.
-        QVERIFY(sinceSecond.elapsed() >= MainWindow::STATUS_LINE_MS * 95 / 100 - 5);
+        QCOMPARE(label->text(), QString("second"));
+        // The line is cleared, and not before 1.5 s after the second message: a time the
+        // first message's 1.5 s would have ended long before. A busy machine only clears it
+        // later, so this holds at any speed. (A coarse timer may fire up to 5 % early.)
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), 30000);
+        QVERIFY2(sinceSecond.elapsed() >= MainWindow::STATUS_LINE_MS * 95 / 100 - 5,
+                 qPrintable(QString::number(sinceSecond.elapsed())));
     }
 
     void listedPortIsPolledAndAFailingOpenIsRetriedABoundedNumberOfTimes()

@@ -1,6 +1,7 @@
 #include "link/MyQueueTX.h"
 #include "link/Packet.h"
 #include "link/cReplyTimeout.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -451,12 +452,13 @@ private slots:
         MyQueueTX queue(WIFI_MAC);
         QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START);
         QVERIFY(!queue.IsReady());
-        QTest::qWait(3500);
-        QVERIFY(!queue.IsReady());
-        QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START - 3);
-        QTest::qWait(1000);
-        QVERIFY(queue.IsReady());
-        QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START - 4);
+        // Tick by tick, however long each takes (a late timer fires once, never twice at
+        // once): not ready through the third, ready with the fourth.
+        for (int tick = 1; tick <= 4; ++tick) {
+            QTRY_VERIFY_WITH_TIMEOUT(queue.Liveness() <= MyQueueTX::LIVENESS_START - tick, TestSupport::HANG_GUARD_MS);
+            QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START - tick);
+            QCOMPARE(queue.IsReady(), tick == 4);
+        }
         queue.ResetLiveness();
         QCOMPARE(queue.Liveness(), MyQueueTX::LIVENESS_START);
     }

@@ -7,6 +7,10 @@
 
 namespace TestSupport {
 
+// The time-out of a wait for an event that only guards against a hang: generous, and the
+// same under sanitizers. How fast something happens is a benchmark's figure (bench/).
+constexpr int HANG_GUARD_MS = 60000;
+
 // build/bin: keydesk, keysim, settings/, language_ru.qm.
 inline QString BinDir() { return QStringLiteral(KEYDESK_BIN_DIR); }
 inline QString KeysimPath() { return BinDir() + QStringLiteral("/keysim"); }
