@@ -329,6 +329,20 @@ private slots:
         QCOMPARE(Answered(client), all);
     }
 
+    // A keysim that crashes is a fault that fails the test that started it, unless the test
+    // took the exit status itself (WaitForExit) to judge it.
+    void aCrashedKeysimIsAFault()
+    {
+        cKeysimProcess keysim;
+        QVERIFY(!keysim.Start({}).isEmpty());
+        QVERIFY(keysim.Faults().isEmpty());   // still running
+        QVERIFY(keysim.Signal(SIGKILL));
+        QVERIFY(keysim.Process().waitForFinished(HANG_GUARD_MS));
+        QVERIFY2(keysim.Faults().contains("crashed"), qPrintable(keysim.Faults()));
+        QCOMPARE(keysim.WaitForExit(), -1);
+        QVERIFY2(keysim.Faults().isEmpty(), qPrintable(keysim.Faults()));
+    }
+
     // A link left behind by a killed run is replaced; stopping removes the link.
     void stoppingRemovesTheLink_data()
     {
