@@ -283,7 +283,7 @@ private slots:
         cSerialKey key(40, {"--unplug-for", "2"});
         QVERIFY(key.ok);
         int blocks = 0;
-        for (const QString& directory : {"dbsett", "templates"})
+        for (const char* directory : {"dbsett", "templates"})
             for (const QByteArray& content : Files(key.root + "/" + directory))
                 blocks += qMax(1, (content.size() + 511) / 512);
         QVERIFY(key.sim.Command(QStringLiteral("unplug-after-blocks %1").arg(blocks / 2)));
