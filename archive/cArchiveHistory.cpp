@@ -76,7 +76,11 @@ QString cArchiveHistory::TimeText(qint64 aMeasuredAt)
 
 QString cArchiveHistory::Cell(const QSqlQuery& aQuery, int aColumn)
 {
-    const QVariant value = aQuery.value(aColumn);
+    return CellText(aQuery.value(aColumn), aColumn);
+}
+
+QString cArchiveHistory::CellText(const QVariant& value, int aColumn)
+{
     switch (aColumn) {
     case Bolt:
         return QString::number(value.toLongLong() + 1);

@@ -37,6 +37,8 @@ public:
     // A row of Select() as texts: dates as YYYY.MM.DD, times as HH:MM:SS, moments with 2
     // decimals and angles with 1, signed as the key measured them, "OK" or "NG".
     static QString Cell(const QSqlQuery& aQuery, int aColumn);
+    // The same of one value of column aColumn as the query returned it.
+    static QString CellText(const QVariant& aValue, int aColumn);
     static QStringList Cells(const QSqlQuery& aQuery);
 
     // Writes the header and one line per row, cells separated and quoted as in the CSV

@@ -8,7 +8,9 @@
 #include "archive/cArchiveImporter.h"
 #include "archive/cArchiveSettings.h"
 #include "archive/cArchiveStore.h"
+#include "archive/cArchiveTableModel.h"
 #include "archive/cArchiveUrl.h"
+#include "archive/cSeriesThinning.h"
 #include "archive/cSpcStatistics.h"
 
 #include "app/cAppDirectory.h"
@@ -29,6 +31,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -420,6 +424,118 @@ private slots:
         QCOMPARE(lines.at(0), cArchiveHistory::Columns().join(QStringLiteral("; ")));
         QCOMPARE(lines.at(2), QStringLiteral("K1; 0000A00; A;\" Ivan; Petrov\"; R17; Hub; 2; 2025.03.01; 08:05:00; 19.00; "
                                              "8.00; 18.00; 0.0; 10.0; 90.0; 0.00; NG"));
+    }
+
+    void tableModelReadsRowsAsTheViewAsks_data() { AddEngines(); }
+    void tableModelReadsRowsAsTheViewAsks()
+    {
+        // Three records of 400 entries (every seventh NG, above 18 Nm): 1200 rows, read a
+        // batch at a time, in the order and with the texts of the history.
+        OpenEmpty();
+        constexpr int RECORDS = 3;
+        constexpr int ENTRIES = 400;
+        for (int r = 0; r < RECORDS; ++r) {
+            QVector<MeasureEntry> entries;
+            for (int i = 0; i < ENTRIES; ++i)
+                entries << Entry(i % 7 == 0 ? 20 : 10 + r, 1 + r, i / 60, i % 60);
+            cRecordFile record = Record(QStringLiteral("T%1").arg(r), 0, entries);
+            record.iHeader.iBoltCount = quint16(ENTRIES);
+            QVERIFY(!WriteRecord(iFolder, record).isEmpty());
+        }
+        QCOMPARE(Import().iAdded, RECORDS * ENTRIES);
+
+        cArchiveTableModel model(iStore);
+        QVERIFY2(model.SetFilter({}), qPrintable(model.ErrorText()));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.columnCount(), int(cArchiveHistory::COLUMN_COUNT));
+        QCOMPARE(model.headerData(cArchiveHistory::Moment, Qt::Horizontal).toString(),
+                 cArchiveHistory::Columns().at(cArchiveHistory::Moment));
+        QVector<int> sizes;
+        while (model.canFetchMore(QModelIndex())) {
+            model.fetchMore(QModelIndex());
+            sizes << model.rowCount();
+        }
+        QCOMPARE(sizes, (QVector<int>{500, 1000, 1200}));
+        QVERIFY(model.IsComplete());
+        QVERIFY(model.ErrorText().isEmpty());
+        const QStringList history = History({});
+        QCOMPARE(history.size(), RECORDS * ENTRIES);
+        for (int row : {0, 499, 500, 1199}) {
+            auto cell = [&](int aColumn) { return model.index(row, aColumn).data().toString(); };
+            QCOMPARE(cell(cArchiveHistory::Key) + '/' + cell(cArchiveHistory::OperationNumber) + '/'
+                         + cell(cArchiveHistory::Bolt),
+                     history.at(row));
+        }
+        QCOMPARE(model.index(0, cArchiveHistory::Moment).data().toString(), QStringLiteral("20.00"));
+        QCOMPARE(model.index(0, cArchiveHistory::Result).data().toString(), QStringLiteral("NG"));
+        QCOMPARE(model.index(1, cArchiveHistory::Date).data().toString(), QStringLiteral("2025.03.01"));
+        QCOMPARE(model.index(1, cArchiveHistory::Moment).data(cArchiveTableModel::ValueRole).toDouble(), 10.0);
+
+        // A new filter starts again; one that lets nothing through leaves nothing to fetch.
+        cArchiveFilter ng;
+        ng.iVerdict = cArchiveFilter::eVerdict::Ng;
+        ng.iOperationNumber = QStringLiteral("T1");
+        QVERIFY(model.SetFilter(ng));
+        QCOMPARE(model.rowCount(), 0);
+        model.fetchMore(QModelIndex());
+        QCOMPARE(model.rowCount(), (ENTRIES + 6) / 7);
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+        cArchiveFilter none;
+        none.iKey = QStringLiteral("nobody");
+        QVERIFY(model.SetFilter(none));
+        model.fetchMore(QModelIndex());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+        model.Clear();
+    }
+
+    void thinningKeepsEachColumnsExtremes_data()
+    {
+        QTest::addColumn<QVector<double>>("values");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVector<QPointF>>("kept");
+        QTest::newRow("empty") << QVector<double>{} << 4 << QVector<QPointF>{};
+        QTest::newRow("short series kept whole")
+            << QVector<double>{3, 1, 2} << 2 << QVector<QPointF>{{0, 3}, {1, 1}, {2, 2}};
+        QTest::newRow("max before min in a column")
+            << QVector<double>{5, 9, 1, 4, 2, 2, 2, 2, 0, 7, 3, 6} << 2
+            << QVector<QPointF>{{1, 9}, {2, 1}, {8, 0}, {9, 7}};
+        QTest::newRow("flat column keeps one point")
+            << QVector<double>{4, 4, 4, 4, 4, 1, 8, 3, 2, 5} << 2
+            << QVector<QPointF>{{0, 4}, {5, 1}, {6, 8}};
+        QTest::newRow("uneven columns")
+            << QVector<double>{1, 2, 3, 4, 5, 6, 7} << 3
+            << QVector<QPointF>{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {6, 7}};
+    }
+    void thinningKeepsEachColumnsExtremes()
+    {
+        QFETCH(QVector<double>, values);
+        QFETCH(int, columns);
+        QFETCH(QVector<QPointF>, kept);
+        QCOMPARE(cSeriesThinning::Thin(values, columns), kept);
+    }
+
+    void thinningALongSeries()
+    {
+        // 100,000 points into 800 columns: at most two per column, in order, and every
+        // column's lowest and highest value among them.
+        QVector<double> values(100000);
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = std::sin(i * 0.001) * 10 + (i * 7919 % 101) * 0.01;
+        const QVector<QPointF> points = cSeriesThinning::Thin(values, 800);
+        QVERIFY(points.size() <= 1600 && points.size() >= 800);
+        for (int i = 1; i < points.size(); ++i)
+            QVERIFY(points.at(i).x() > points.at(i - 1).x());
+        const double top = *std::max_element(values.begin(), values.end());
+        const double bottom = *std::min_element(values.begin(), values.end());
+        double keptTop = -1e9, keptBottom = 1e9;
+        for (const QPointF& p : points) {
+            QCOMPARE(p.y(), values.at(int(p.x())));
+            keptTop = qMax(keptTop, p.y());
+            keptBottom = qMin(keptBottom, p.y());
+        }
+        QCOMPARE(keptTop, top);
+        QCOMPARE(keptBottom, bottom);
     }
 
     void statisticsOfAFixedSeries_data() { AddEngines(); }
