@@ -27,7 +27,10 @@ bool cFaultInjector::DropFrame(Direction aDirection)
 {
     if (iDropShare <= 0.0)
         return false;
-    return iRandom[aDirection].generateDouble() < iDropShare;
+    const bool drop = iRandom[aDirection].generateDouble() < iDropShare;
+    if (drop)
+        ++iDropped;
+    return drop;
 }
 
 int cFaultInjector::Corrupt(Direction aDirection, QByteArray& aBytes)
@@ -42,5 +45,6 @@ int cFaultInjector::Corrupt(Direction aDirection, QByteArray& aBytes)
             ++damaged;
         }
     }
+    iDamaged += damaged;
     return damaged;
 }

@@ -24,9 +24,14 @@ public:
 
     double DropShare() const { return iDropShare; }
     double CorruptShare() const { return iCorruptShare; }
+    // Frames lost and bytes damaged so far, both directions.
+    qint64 DroppedFrames() const { return iDropped; }
+    qint64 DamagedBytes() const { return iDamaged; }
 
 private:
     double iDropShare;
     double iCorruptShare;
     QRandomGenerator iRandom[2];
+    qint64 iDropped = 0;
+    qint64 iDamaged = 0;
 };

@@ -237,6 +237,12 @@ bool cKeysimApp::Execute(const QString& aLine)
     }
     if (command == QLatin1String("line") && words.size() == 3)
         return SetLineFaults(words.mid(1));
+    if (command == QLatin1String("faults") && words.size() == 1) {
+        PrintLine(QLatin1String(FAULTS_LINE) + QStringLiteral("dropped %1 damaged %2")
+                      .arg(iFaults->DroppedFrames() + iWifiFaults->DroppedFrames())
+                      .arg(iFaults->DamagedBytes() + iWifiFaults->DamagedBytes()));
+        return true;
+    }
     if (command == QLatin1String("hostile") && words.size() == 2)
         return Hostile(words[1]);
     if (command == QLatin1String("hostile") && words.size() == 3 && words[1] == QLatin1String("listing")) {

@@ -37,6 +37,7 @@ public:
     static constexpr const char* TIGHTENED_LINE = "keysim: tightened ";
     static constexpr const char* HOSTILE_SENT_LINE = "keysim: hostile sent ";
     static constexpr const char* CALIBRATION_LINE = "keysim: calibration ";
+    static constexpr const char* FAULTS_LINE = "keysim: faults ";   // + "dropped N damaged M"
 
     // A reboot: the answer leaves, the links go down, and come back this much later.
     static constexpr int REBOOT_MS = 2000;

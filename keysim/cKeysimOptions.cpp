@@ -319,6 +319,7 @@ QString cKeysimOptions::HelpText()
         "  reboot [reset]        reboot as FE_Reboot_Write does (reset: settings back to their defaults)\n"
         "  line DROP CORRUPT     from now on lose DROP (0..1) of the frames and damage CORRUPT (0..1) of\n"
         "                        the bytes, in both directions (as --drop and --corrupt)\n"
+        "  faults                print the frames lost and the bytes damaged so far, both links\n"
         "  hostile KIND          one hostile burst: names (\"..\", absolute paths, backslashes), listing\n"
         "                        (the next listing of dbsett holds thousands of names; listing N: N names\n"
         "                        from now on, 5000 at first), seeks (the next read answers carry\n"
@@ -344,6 +345,7 @@ QString cKeysimOptions::HelpText()
         "  keysim: hostile sent KIND      a commanded hostile burst went out\n"
         "  keysim: hostile served KIND    the armed answers of a listing or seeks burst went out\n"
         "  keysim: calibration JSON       the calibration record (the \"calibration\" command)\n"
+        "  keysim: faults dropped N damaged M   the \"faults\" command's answer\n"
         "Messages about failed commands and start-up go to standard error.\n"
         "\n"
         "Exit status: 0 after quit, 1 when a link or the file system cannot be made, 2 for bad options.\n");

@@ -1,14 +1,13 @@
-// The file exchange on a bad line: keysim loses a share of the packets in both directions
+// The file exchange on a bad line: keysim loses a fifth of the frames in both directions
 // (or damages a share of the serial bytes). A full fetch of "dbsett" and "templates", and
 // an upload of ten files, each end with the mirror, the PC files and the key's folders
-// byte-identical, within a bounded time.
+// byte-identical.
 //
-// Every lost packet costs the transmit queue its 2 s reply time-out. With a fifth of the
-// packets lost each way, a round trip fails with a chance of 1 - 0.8 * 0.8 = 0.36, so each
-// block (and each JSON request) costs 0.36 / 0.64 * 2 s = 1.1 s of time-outs on average,
-// however fast the line is. The fetch of a connection (the templates alone are some 45
-// blocks) and the upload (ten files written, then the record folder fetched back) are
-// therefore separate cases, each with its own limit, on keys of a few records. The upload
+// A lost file read or listing costs the time-out the link learned from the key's answers
+// (a few hundred milliseconds on these loopback links); a lost JSON request or write block
+// still costs the key's 2-second contract. How long a case takes is measured by
+// bench/bench_loss, not here: each case waits for its outcome, with a hang guard far above
+// any healthy run so that a stalled exchange ends the test instead of the suite. The upload
 // case connects on a clean line and turns the faults on (keysim's "line" command) once the
 // mirror is complete, so that its time goes into the upload.
 //
@@ -34,15 +33,11 @@ namespace {
 const int RECORDS_FOR_FETCH = 3;
 // The upload case: a small key, so that its time goes into the upload.
 const int RECORDS_FOR_UPLOAD = 2;
-// Each case, from keysim's start to the last comparison (the fetch case), or from the
-// first upload to the last comparison (the upload case). Measured on a loaded 2-core
-// machine at a fifth of the packets lost: fetch 90-160 s (about 115 s typical), upload
-// 35-100 s.
-const int CASE_LIMIT_MS = 180000;
-// The clean connection before an upload.
-const int CLEAN_FETCH_LIMIT_MS = 60000;
-// QtTest's watchdog spans all the rows of a function: three cases at their limits and more.
-const char* const FUNCTION_TIMEOUT_MS = "720000";
+// Only a hang guard: a healthy case ends in well under a minute (see the README's
+// bench_loss figures); one that has not ended after this has stalled.
+const int HANG_GUARD_MS = 280000;
+// QtTest's watchdog spans all the rows of a function.
+const char* const FUNCTION_TIMEOUT_MS = "870000";
 
 // Sizes around the block boundaries: empty, one byte, a block less one, exactly one
 // block (its last part carries no data), one byte more, two blocks and around them.
@@ -64,9 +59,10 @@ void AddBadLines(int aFirstAddress)
     const int shift = qEnvironmentVariableIntValue("KEYDESK_RELIABILITY_SEED");
     QTest::newRow("20% of packets lost, pseudo-terminal") << true << 0.2 << 0.0 << 11 + shift << address(0);
     QTest::newRow("20% of packets lost, UDP") << false << 0.2 << 0.0 << 12 + shift << address(1);
-    // Two damaged bytes in ten thousand: a full reply frame (about 660 bytes) is damaged
-    // about one time in eight, a short request rarely.
-    QTest::newRow("0.02% of serial bytes damaged") << true << 0.0 << 0.0002 << 13 + shift << address(2);
+    // Five damaged bytes in ten thousand: a full reply frame (about 660 bytes) is damaged
+    // about one time in three, a short request rarely; the frame's CRC-8 finds a damaged
+    // byte, and two in one frame are rare at this rate.
+    QTest::newRow("0.05% of serial bytes damaged") << true << 0.0 << 0.0005 << 13 + shift << address(2);
 }
 
 QStringList LineOptions(double aDrop, double aCorrupt)
@@ -186,7 +182,7 @@ private slots:
         const QStringList faults = LineOptions(drop, corrupt) + QStringList{"--seed", QString::number(seed)};
         QVERIFY(line.Start(serial, faults, pcAddress, "127.0.0.41", RECORDS_FOR_FETCH));
         QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
-                                  CASE_LIMIT_MS);
+                                  HANG_GUARD_MS);
         QCOMPARE(Files(line.root + "/" + RECORDS).size(), RECORDS_FOR_FETCH);
         Report("fetch", clock.elapsed());
     }
@@ -202,13 +198,13 @@ private slots:
         cBadLine line;
         QVERIFY(line.Start(serial, {"--seed", QString::number(seed)}, pcAddress, "127.0.0.42", RECORDS_FOR_UPLOAD));
         QTRY_VERIFY2_WITH_TIMEOUT(line.desk->Mirrors(line.root), qPrintable(line.desk->Report(line.root)),
-                                  CLEAN_FETCH_LIMIT_MS);
+                                  HANG_GUARD_MS);
         QVERIFY(line.sim.Command(QStringLiteral("line %1 %2").arg(drop).arg(corrupt)) && line.sim.Sync());
 
         // Ten PC files into the record folder; the folder is fetched back once they are written.
         QElapsedTimer clock;
         clock.start();
-        const auto remaining = [&] { return int(qMax<qint64>(1000, CASE_LIMIT_MS - clock.elapsed())); };
+        const auto remaining = [&] { return int(qMax<qint64>(1000, HANG_GUARD_MS - clock.elapsed())); };
         QTemporaryDir pcDir;
         QRandomGenerator random(2024);
         QMap<QString, QByteArray> uploads;
@@ -235,7 +231,6 @@ private slots:
                                   remaining());
         QCOMPARE(Files(line.root + "/" + RECORDS).size(), RECORDS_FOR_UPLOAD + uploads.size());
         QCOMPARE(Files(line.desk->Mirror(RECORDS)).size(), RECORDS_FOR_UPLOAD + uploads.size());
-        QVERIFY2(clock.elapsed() < CASE_LIMIT_MS, qPrintable(QString::number(clock.elapsed())));
         Report("upload", clock.elapsed());
     }
 };

@@ -306,6 +306,24 @@ private slots:
         QCOMPARE(Files(out + "/templates"), Files(key.root + "/templates"));
     }
 
+    // A serial line that loses frames: the transmit queue sends a file request twice and
+    // then moves on; the file exchange has to send it again, and must not wait for a queue
+    // that waits for nothing. With this seed (and 3 % of the frames lost each way) the queue
+    // gives file requests up more than once in the pull; the pull completes, exactly.
+    void pullCompletesWhenTheSerialQueueGivesARequestUp()
+    {
+        cSerialKey key(60, {"--drop", "0.03", "--seed", "1"});
+        QVERIFY(key.ok);
+        const QString out = key.dir.path() + "/archive";
+        const cRun pull = Keyctl(QStringList{"pull", out, "--verbose"} + key.Link());
+        QVERIFY2(pull.code == 0, pull.err.right(2000).constData());
+        // The second time-out of a file packet (type 49) is the serial queue giving it up.
+        QVERIFY2(pull.err.contains(" *** Error: Queue timer 2 CMD: 49 MAC USB"),
+                 "the seed no longer makes the queue give a file request up");
+        QCOMPARE(Files(out + "/dbsett"), Files(key.root + "/dbsett"));
+        QCOMPARE(Files(out + "/templates"), Files(key.root + "/templates"));
+    }
+
     void reportMatchesTheDesktopsCsv()
     {
         cSerialKey key(5);
