@@ -158,6 +158,7 @@ int MyQueueTX::Liveness() const { return iLiveness; }
 void MyQueueTX::ResetLiveness()
 {
     iLiveness = LIVENESS_START;
+    iSilentSeconds = 0;
 }
 
 int MyQueueTX::UnansweredSends() const { return iUnansweredSends; }
@@ -253,7 +254,12 @@ void MyQueueTX::iUpdateTimer()
 
 void MyQueueTX::slot_iTmrOneSec()
 {
-    if (iLiveness > 0)
+    if (iSilentSeconds < SILENCE_LIMIT_S)
+        ++iSilentSeconds;
+    // The last second of liveness waits while the line loses sends but the key still
+    // answers on it.
+    const bool gone = !IsLosingSends() || iSilentSeconds >= SILENCE_LIMIT_S;
+    if (iLiveness > 1 || (iLiveness == 1 && gone))
         --iLiveness;
     std::lock_guard<std::mutex> locker(iLock);
     if (iTickCounter >= TICKS_BEFORE_READY)

@@ -49,9 +49,16 @@ public:
     // leaves every send unanswered. The queue is "losing sends" while its current run of
     // unanswered sends is shorter than LOST_UNANSWERED_SENDS and a reply ended an earlier
     // run within the last LOSSY_MEMORY_MS (the line has shown that it loses packets and
-    // that the key is there). The serial key's supervision asks it; a Wi-Fi key's liveness
-    // runs out LIVENESS_START seconds after its last reply, lossy line or not.
+    // that the key is there). The serial key's supervision asks it.
+    //
+    // A Wi-Fi key's liveness runs out LIVENESS_START seconds after its last reply. Only
+    // while the queue is losing sends does the count-down stop at 1, for at most
+    // SILENCE_LIMIT_S seconds without any reply: a read sent as often as allowed, its wait
+    // doubled each time, spans about ten seconds, and on a line losing a fifth of the
+    // frames each way eight round trips in a row fail about once in 3000 requests, which a
+    // large fetch meets. Without the hold the key would be dropped in the middle of it.
     static constexpr int LOST_UNANSWERED_SENDS = 12;
+    static constexpr int SILENCE_LIMIT_S = 20;
     static constexpr qint64 LOSSY_MEMORY_MS = 60000;
 
     // Creates the timers (the one-second timer running) and starts the thread.
@@ -147,6 +154,7 @@ private:
     std::atomic<int> iGivenUp{0};
     // GUI thread only, like the timers and Acknowledge.
     int iUnansweredSends = 0;
+    int iSilentSeconds = 0;
     QElapsedTimer iLastRecovery;   // a reply ended a run of unanswered sends
     cReplyTimeout iReadTimeout{REPLY_TIMEOUT_MS};
     QElapsedTimer iSentAt;         // the packet on the wire was written

@@ -468,22 +468,26 @@ private slots:
     }
 
     // The queue's side of it: losing sends needs a reply after an earlier loss, and a run
-    // of unanswered sends shorter than LOST_UNANSWERED_SENDS (the serial key's supervision
-    // asks it). The Wi-Fi key table drops a key whose liveness reached 0: ten seconds after
-    // its last reply, on a clean line or a lossy one alike (the key relies on it).
-    void wifiKeyLivenessRunsOutInTenSeconds_data()
+    // of unanswered sends shorter than LOST_UNANSWERED_SENDS. The Wi-Fi key table drops a
+    // key whose liveness reached 0: a key not asked anything, or silent on a clean line,
+    // loses it in ten seconds; a key losing sends keeps its last second until that ends,
+    // or until SILENCE_LIMIT_S seconds passed without any reply.
+    void lossyWifiKeyKeepsItsLastSecondOfLiveness_data()
     {
         QTest::addColumn<bool>("lossBefore");
         QTest::addColumn<int>("timeouts");
-        QTest::newRow("not asked anything") << false << 0;
-        QTest::newRow("a clean line, then silent") << false << 3;
-        QTest::newRow("a lossy line") << true << 3;
-        QTest::newRow("a lossy line, then every send unanswered") << true << MyQueueTX::LOST_UNANSWERED_SENDS;
+        QTest::addColumn<int>("droppedAfterSeconds");
+        QTest::newRow("not asked anything") << false << 0 << MyQueueTX::LIVENESS_START;
+        QTest::newRow("a clean line, then silent") << false << 3 << MyQueueTX::LIVENESS_START;
+        QTest::newRow("a lossy line") << true << 3 << MyQueueTX::SILENCE_LIMIT_S;
+        QTest::newRow("a lossy line, then every send unanswered")
+            << true << MyQueueTX::LOST_UNANSWERED_SENDS << MyQueueTX::LIVENESS_START;
     }
-    void wifiKeyLivenessRunsOutInTenSeconds()
+    void lossyWifiKeyKeepsItsLastSecondOfLiveness()
     {
         QFETCH(bool, lossBefore);
         QFETCH(int, timeouts);
+        QFETCH(int, droppedAfterSeconds);
         MyQueueTX queue("AA");
         if (lossBefore)
             queue.iUpdateTimer();   // a send lost, then answered on its re-send
@@ -499,7 +503,7 @@ private slots:
             ++seconds;
             queue.slot_iTmrOneSec();
         }
-        QCOMPARE(seconds, MyQueueTX::LIVENESS_START);
+        QCOMPARE(seconds, droppedAfterSeconds);
 
         // A reply restores the liveness and ends the run of unanswered sends.
         queue.Acknowledge();
