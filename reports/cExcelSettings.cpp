@@ -17,13 +17,22 @@ cExcelSettings cExcelSettings::FromSettings(const QJsonObject& aSettingsJson)
     for (const QJsonValue& value : columns) {
         const QJsonObject object = value.toObject();
         Column column;
-        for (const QJsonValue& source : object.value(QLatin1String(SOURCES_KEY)).toArray())
-            column.iSources.append(source.toInt());
+        for (const QJsonValue& value : object.value(QLatin1String(SOURCES_KEY)).toArray()) {
+            Source source;
+            if (value.isString())
+                source.iName = value.toString();
+            else if (value.isDouble())
+                source.iNumber = value.toInt();
+            else
+                source.iValid = false;
+            column.iSources.append(source);
+        }
         column.iTarget = object.value(QLatin1String(TARGET_KEY)).toInt();
         column.iHasSymbol = object.contains(QLatin1String(SYMBOL_KEY));
         column.iSymbol = object.value(QLatin1String(SYMBOL_KEY)).toString();
         settings.iColumns.append(column);
     }
+    settings.iNumbers = cNumberText::FromSettings(aSettingsJson);
     return settings;
 }
 

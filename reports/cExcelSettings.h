@@ -7,6 +7,13 @@
 //     "Excel": { "Enable": true, "ReportTemplateName": "report.xlsx", "SheetNumber": 1,
 //                "RowStart": 4,
 //                "Columns": [ { "src": [3, 4], "dst": 2, "dop.symbol": "#" } ] }
+//
+// A source in "src" is a results-table column number from 1, or the name of a results
+// column ("Date", "ControlResult", ...; cResultsModel::ColumnName). Numbers depend on
+// which menu levels the key uses (their columns come and go); names do not, so the
+// shipped map names its columns.
+
+#include "reports/cNumberText.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -28,9 +35,15 @@ public:
     // Folder of the templates below the application directory.
     static constexpr const char* TEMPLATE_FOLDER = "templates/Excel";
 
+    struct Source
+    {
+        int iNumber = 0;            // a results-table column, from 1; 0 for a name
+        QString iName;              // a results column's name; empty for a number
+        bool iValid = true;         // false: neither a number nor a text
+    };
     struct Column
     {
-        QVector<int> iSources;      // results-table columns, from 1
+        QVector<Source> iSources;
         int iTarget = 0;            // sheet column, from 1
         bool iHasSymbol = false;
         QString iSymbol;            // put in front of the value
@@ -42,6 +55,8 @@ public:
     int iSheetNumber = 1;
     int iRowStart = 1;
     QVector<Column> iColumns;
+    // The decimal separator of the table's numbers ("Settings" → "DigitsPoint").
+    cNumberText iNumbers;
 
     // Reads the object from a settings.json object; members that are missing keep the
     // defaults above (no copy, no columns).

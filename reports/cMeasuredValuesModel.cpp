@@ -8,8 +8,6 @@
 
 namespace {
 
-const int MOMENT_DECIMALS = 2;
-const int ANGLE_DECIMALS = 1;
 const QString DASH = QStringLiteral("-");
 
 QString Two(int aValue)
@@ -87,11 +85,11 @@ QString cMeasuredValuesModel::Text(int aRow, int aColumn) const
     case ColumnPosition:
         return QString::number(row.iPosition + 1);
     case ColumnMoment:
-        return iNumberText.Fixed(std::fabs(entry.iMoment), MOMENT_DECIMALS);
+        return iNumberText.Fixed(std::fabs(entry.iMoment), cMeasuredValuesModel::MOMENT_DECIMALS);
     case ColumnSecondMoment:
-        return HasSecondMoment(entry) ? iNumberText.Fixed(std::fabs(entry.iSecondMoment), MOMENT_DECIMALS) : DASH;
+        return HasSecondMoment(entry) ? iNumberText.Fixed(std::fabs(entry.iSecondMoment), cMeasuredValuesModel::MOMENT_DECIMALS) : DASH;
     case ColumnAngle:
-        return cVerdict::ControlsAngle(row.iAlgorithm) ? iNumberText.Fixed(entry.iAngle, ANGLE_DECIMALS) : DASH;
+        return cVerdict::ControlsAngle(row.iAlgorithm) ? iNumberText.Fixed(entry.iAngle, cMeasuredValuesModel::ANGLE_DECIMALS) : DASH;
     case ColumnDate:
         if (row.iAlgorithm == cResultsModel::ALGORITHM_WITHOUT_TIME)
             return QStringLiteral(" ");
@@ -111,11 +109,11 @@ double cMeasuredValuesModel::ShownValue(int aRow, int aColumn) const
     case ColumnPosition:
         return row.iPosition + 1;
     case ColumnMoment:
-        return Rounded(std::fabs(entry.iMoment), MOMENT_DECIMALS);
+        return Rounded(std::fabs(entry.iMoment), cMeasuredValuesModel::MOMENT_DECIMALS);
     case ColumnSecondMoment:
-        return HasSecondMoment(entry) ? Rounded(std::fabs(entry.iSecondMoment), MOMENT_DECIMALS) : 0.0;
+        return HasSecondMoment(entry) ? Rounded(std::fabs(entry.iSecondMoment), cMeasuredValuesModel::MOMENT_DECIMALS) : 0.0;
     case ColumnAngle:
-        return cVerdict::ControlsAngle(row.iAlgorithm) ? Rounded(entry.iAngle, ANGLE_DECIMALS) : 0.0;
+        return cVerdict::ControlsAngle(row.iAlgorithm) ? Rounded(entry.iAngle, cMeasuredValuesModel::ANGLE_DECIMALS) : 0.0;
     default:
         return 0.0;
     }

@@ -27,6 +27,10 @@ public:
         ColumnDate,
         COLUMN_COUNT
     };
+    // The digits after the separator the table shows.
+    static constexpr int MOMENT_DECIMALS = 2;
+    static constexpr int ANGLE_DECIMALS = 1;
+
     enum eRole {
         ValueRole = Qt::UserRole + 1,       // double, see ShownValue
     };

@@ -39,3 +39,32 @@ bool cNumberText::Read(const QString& aText, double& aValue) const
         aValue = value;
     return ok;
 }
+
+bool cNumberText::ReadPlain(const QString& aText, double& aValue, int& aDecimals) const
+{
+    int digitsBefore = 0;
+    int i = aText.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (; i < aText.size() && aText.at(i).unicode() >= '0' && aText.at(i).unicode() <= '9'; ++i)
+        ++digitsBefore;
+    if (digitsBefore == 0)
+        return false;
+    int decimals = 0;
+    if (i < aText.size()) {
+        if (!aText.midRef(i).startsWith(iSeparator))
+            return false;
+        i += iSeparator.size();
+        for (; i < aText.size() && aText.at(i).unicode() >= '0' && aText.at(i).unicode() <= '9'; ++i)
+            ++decimals;
+        if (decimals == 0 || i != aText.size())
+            return false;
+    }
+    QString text = aText;
+    text.replace(iSeparator, QString(FormattedPoint()));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    aValue = value;
+    aDecimals = decimals;
+    return true;
+}

@@ -24,6 +24,10 @@ public:
     QString Fixed(double aValue, int aDecimals) const;
     // The number a text of Fixed() stands for; false when it does not read as one.
     bool Read(const QString& aText, double& aValue) const;
+    // Whether a cell text is a plain number as Fixed() writes them (an optional minus,
+    // digits, the separator and digits): then aValue is that number and aDecimals the
+    // digits after the separator. "#12", "10.00-20.00", "-" and "1e5" are not.
+    bool ReadPlain(const QString& aText, double& aValue, int& aDecimals) const;
 
 private:
     QString iSeparator = QStringLiteral(".");

@@ -4,9 +4,12 @@
 #include "reports/cMeasuredValuesModel.h"
 #include "reports/cResultsModel.h"
 #include "reports/cVerdict.h"
+#include "reports/cCellLook.h"
 #include "reports/cWorkbook.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -34,6 +37,27 @@ const Cell MOMENT_HEADING_CELL{24, 2};
 const Cell CONTROLLER_CELL{92, 4};
 
 const QString DASH = QStringLiteral("-");
+
+// The look of a graded cell on paper, as the tables show it: limits exceeded in red or
+// dark yellow on grey, a negative value in blue; a value in range keeps the sheet's look.
+cCellFormat Look(eCellLook aLook, bool aNegative)
+{
+    cCellFormat format;
+    if (aLook == eCellLook::High || aLook == eCellLook::Low) {
+        format.iFont = cCellLook::Foreground(aLook, false).value<QColor>();
+        format.iFill = cCellLook::Background(aLook).value<QColor>();
+    }
+    if (aNegative)
+        format.iFont = cCellLook::Foreground(aLook, true).value<QColor>();
+    return format;
+}
+
+// The angle graded as the results page grades it.
+eCellLook AngleLook(double aAngle, double aLowAngle, double aHighAngle)
+{
+    const float angle = float(aAngle);
+    return angle > float(aHighAngle) ? eCellLook::High : angle >= float(aLowAngle) ? eCellLook::InRange : eCellLook::Low;
+}
 
 } // namespace
 
@@ -77,14 +101,17 @@ int cRecordReport::ControllerRow(int aTableRows)
     return lastTableRow < CONTROLLER_CELL.iRow ? CONTROLLER_CELL.iRow : lastTableRow + 2;
 }
 
-QString cRecordReport::Verdict(const cRecordReportInput& aInput, int aRow)
+bool cRecordReport::Normal(const cRecordReportInput& aInput, int aRow)
 {
     const cMeasuredValuesModel& table = *aInput.iTable;
-    const bool normal = cVerdict::ReportNormal(
-        aInput.iAlgorithm, table.ShownValue(aRow, cMeasuredValuesModel::ColumnMoment),
-        table.ShownValue(aRow, cMeasuredValuesModel::ColumnAngle), aInput.iLowMoment, aInput.iHighMoment,
-        aInput.iLowAngle, aInput.iHighAngle);
-    return normal ? tr("normal") : tr("deffect");
+    return cVerdict::ReportNormal(aInput.iAlgorithm, table.ShownValue(aRow, cMeasuredValuesModel::ColumnMoment),
+                                  table.ShownValue(aRow, cMeasuredValuesModel::ColumnAngle), aInput.iLowMoment,
+                                  aInput.iHighMoment, aInput.iLowAngle, aInput.iHighAngle);
+}
+
+QString cRecordReport::Verdict(const cRecordReportInput& aInput, int aRow)
+{
+    return Normal(aInput, aRow) ? tr("normal") : tr("deffect");
 }
 
 cRecordReport::Result cRecordReport::Make(const cRecordReportInput& aInput)
@@ -146,6 +173,10 @@ void cRecordReport::Fill(const cRecordReportInput& aInput, const QString& aTitle
     aWorkbook.SetNumber(MEASURED_ROW, VALUE_COLUMN, table.rowCount());
     aWorkbook.SetNumber(BOLT_COUNT_ROW, VALUE_COLUMN, aInput.iBoltCount);
 
+    // The signature block stays below a table that reaches it, with its caption and look.
+    const int controllerRow = ControllerRow(table.rowCount());
+    aWorkbook.MoveRow(CONTROLLER_CELL.iRow, controllerRow);
+
     // The place-holder row, then the rows below it emptied of whatever the template
     // holds there; the table's rows are written over them.
     const QString placeHolders[] = {QStringLiteral("1"), QStringLiteral("1.0"), tr("empty"), QStringLiteral("1.0"),
@@ -154,17 +185,33 @@ void cRecordReport::Fill(const cRecordReportInput& aInput, const QString& aTitle
         aWorkbook.SetText(FIRST_TABLE_ROW, column + 1, placeHolders[column]);
     aWorkbook.ClearRange(FIRST_TABLE_ROW + 1, 1, LAST_CLEARED_ROW, LAST_CLEARED_COLUMN);
 
+    const cCellFormat deffect = Look(eCellLook::High, false);
     for (int row = 0; row < table.rowCount(); ++row) {
         const int sheetRow = FIRST_TABLE_ROW + row;
+        const cMeasuredValuesModel::Row& shown = table.RowAt(row);
         aWorkbook.SetNumber(sheetRow, 1, table.ShownValue(row, cMeasuredValuesModel::ColumnPosition));
-        aWorkbook.SetNumber(sheetRow, 2, table.ShownValue(row, cMeasuredValuesModel::ColumnMoment));
-        aWorkbook.SetText(sheetRow, 3, Verdict(aInput, row));
+        aWorkbook.SetNumber(sheetRow, 2, table.ShownValue(row, cMeasuredValuesModel::ColumnMoment),
+                            Look(cVerdict::RecordPageMoment(shown.iEntry.iMoment, aInput.iLowMoment, aInput.iHighMoment),
+                                 cVerdict::RecordPageNegative(shown.iEntry.iMoment)));
+        aWorkbook.SetText(sheetRow, 3, Verdict(aInput, row), Normal(aInput, row) ? cCellFormat() : deffect);
         const double secondMoment = table.ShownValue(row, cMeasuredValuesModel::ColumnSecondMoment);
         if (secondMoment > 0)
-            aWorkbook.SetNumber(sheetRow, 4, secondMoment);
+            aWorkbook.SetNumber(
+                sheetRow, 4, secondMoment,
+                Look(cVerdict::RecordPageSecondMoment(shown.iEntry.iSecondMoment, aInput.iLowMoment, aInput.iHighMoment),
+                     cVerdict::RecordPageNegative(shown.iEntry.iSecondMoment)));
         else
             aWorkbook.SetText(sheetRow, 4, DASH);
-        aWorkbook.SetText(sheetRow, 5, table.Text(row, cMeasuredValuesModel::ColumnAngle));
+        // An angle is a number with the table's digits; a record without angles shows "-".
+        if (cVerdict::ControlsAngle(shown.iAlgorithm)) {
+            const double angle = table.ShownValue(row, cMeasuredValuesModel::ColumnAngle);
+            cCellFormat format = withAngle ? Look(AngleLook(angle, aInput.iLowAngle, aInput.iHighAngle), false)
+                                           : cCellFormat();
+            format.iNumberFormat = cCellFormat::DecimalsFormat(cMeasuredValuesModel::ANGLE_DECIMALS);
+            aWorkbook.SetNumber(sheetRow, 5, angle, format);
+        } else {
+            aWorkbook.SetText(sheetRow, 5, table.Text(row, cMeasuredValuesModel::ColumnAngle));
+        }
         aWorkbook.SetText(sheetRow, 6, table.Text(row, cMeasuredValuesModel::ColumnDate));
     }
 
@@ -173,7 +220,7 @@ void cRecordReport::Fill(const cRecordReportInput& aInput, const QString& aTitle
         aWorkbook.SetText(HIGH_MOMENT_ROW, UNIT_COLUMN, tr("kgsm"));
         aWorkbook.SetText(LOW_MOMENT_ROW, UNIT_COLUMN, tr("kgsm"));
     }
-    aWorkbook.SetText(ControllerRow(table.rowCount()), CONTROLLER_CELL.iColumn, aInput.iController);
+    aWorkbook.SetText(controllerRow, CONTROLLER_CELL.iColumn, aInput.iController);
     if (aInput.iProductNumberEnabled)
         aWorkbook.SetText(PRODUCT_NUMBER_ROW, VALUE_COLUMN, aInput.iProductNumber);
     aWorkbook.SetText(DATE_CELL.iRow, DATE_CELL.iColumn, aInput.iNow.iDate);

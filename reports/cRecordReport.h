@@ -105,5 +105,6 @@ public:
     static QString Verdict(const cRecordReportInput& aInput, int aRow);
 
 private:
+    static bool Normal(const cRecordReportInput& aInput, int aRow);
     static void Fill(const cRecordReportInput& aInput, const QString& aTitle, cWorkbook& aWorkbook);
 };

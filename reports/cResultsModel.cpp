@@ -15,6 +15,15 @@ QString Two(int aValue)
 // The text of a cell that is there but shows nothing (algorithm 9's date and time, an
 // unmeasured second moment).
 const QString BLANK = QStringLiteral(" ");
+
+// The names of the columns, in the order of eColumn.
+const char* const COLUMN_NAMES[] = {"Date",           "Time",          "Operator",         "Wheel",
+                                    "OperationNumber", "AssemblyName",  "AssemblyComment",  "ProductNumber",
+                                    "StaticMoment",   "ConnectionNumber", "TotalConnections", "ControlResult",
+                                    "AngleRanges",    "Angle",         "Result",           "CorrectedDefect",
+                                    "Notes"};
+static_assert(sizeof(COLUMN_NAMES) / sizeof(COLUMN_NAMES[0]) == cResultsModel::ColumnNotes + 1,
+              "a name for every column");
 const QString DASH = QStringLiteral("-");
 
 } // namespace
@@ -82,6 +91,22 @@ QStringList cResultsModel::HeaderLabels() const
     for (int i = 0; i < iColumns.size(); ++i)
         labels.append(headerData(i, Qt::Horizontal).toString());
     return labels;
+}
+
+QString cResultsModel::ColumnName(eColumn aColumn)
+{
+    return QLatin1String(COLUMN_NAMES[aColumn]);
+}
+
+bool cResultsModel::ColumnByName(const QString& aName, eColumn& aColumn)
+{
+    for (int column = 0; column <= ColumnNotes; ++column) {
+        if (aName == QLatin1String(COLUMN_NAMES[column])) {
+            aColumn = eColumn(column);
+            return true;
+        }
+    }
+    return false;
 }
 
 int cResultsModel::ColumnOf(eColumn aColumn) const
@@ -273,6 +298,8 @@ QVariant cResultsModel::headerData(int aSection, Qt::Orientation aOrientation, i
 {
     if (aOrientation != Qt::Horizontal || aSection < 0 || aSection >= iColumns.size())
         return QAbstractTableModel::headerData(aSection, aOrientation, aRole);
+    if (aRole == ColumnNameRole)
+        return ColumnName(iColumns.at(aSection));
     if (aRole != Qt::DisplayRole)
         return QVariant();
     switch (iColumns.at(aSection)) {

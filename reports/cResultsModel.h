@@ -48,6 +48,9 @@ public:
     };
     enum eRole {
         VerdictRole = Qt::UserRole + 1,     // bool: the row is OK
+        // Horizontal header: the column's name as the "Columns" of the spreadsheet copy
+        // name it ("ControlResult"), the same whatever the language and the levels.
+        ColumnNameRole = Qt::UserRole + 2,
     };
 
     // Units setting of the key: 0 N·m, 1 kgf·m.
@@ -66,6 +69,10 @@ public:
     void SetTemplateTexts(const cTemplateTexts& aTexts);
 
     QStringList HeaderLabels() const;
+    // The stable name of a kind of column ("Date", "Operator", "ControlResult", ...);
+    // ColumnByName reads one back, false for a name no column has.
+    static QString ColumnName(eColumn aColumn);
+    static bool ColumnByName(const QString& aName, eColumn& aColumn);
     // The table column of a kind of column; -1 when the table has none.
     int ColumnOf(eColumn aColumn) const;
     eColumn ColumnKind(int aColumn) const { return iColumns.at(aColumn); }

@@ -3,10 +3,12 @@
 #include "reports/cCellRef.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 // The part is read once with QXmlStreamReader to find where the cell table, each row
@@ -226,6 +228,17 @@ QString NumberText(double aValue)
     return QString::number(aValue, 'g', QLocale::FloatingPointShortest);
 }
 
+// The style an edited cell gets (see cSheetXml::Edit): aOwn is the style of the cell
+// that is there (null when there is none), aNew the style a new cell takes.
+QString StyleOf(const cSheetXml::Edit& aEdit, const QString* aOwn, const QString& aNew,
+                const cSheetXml::StyleResolver& aResolver)
+{
+    const QString base = aEdit.iHasStyle ? aEdit.iStyle : (aOwn && !aEdit.iFreshStyle) ? *aOwn : aNew;
+    if (!aResolver || aEdit.iFormat.IsEmpty() || aEdit.iKind == cSheetXml::Edit::Clear)
+        return base;
+    return aResolver(base, aEdit.iFormat);
+}
+
 // One generated cell; empty for a cleared cell that has no style to keep.
 QString CellText(const QString& aPrefix, int aRow, int aColumn, const QString& aStyle, const cSheetXml::Edit& aEdit)
 {
@@ -261,6 +274,40 @@ QString WithReference(const QString& aText, int aStart, int aEnd, const QString&
     return element;
 }
 
+// The sheet with its <dimension> naming the range its cells use ("A1" for a sheet
+// without cells), as readers take it for the extent of the data.
+QString WithDimension(const QString& aText)
+{
+    SheetScan scan;
+    QString error;
+    if (!Scan(aText, scan, error))
+        return aText;
+    int firstRow = 0;
+    int lastRow = 0;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    for (const RowSpan& row : qAsConst(scan.iRows)) {
+        for (const CellSpan& cell : row.iCells) {
+            firstRow = firstRow == 0 ? row.iNumber : std::min(firstRow, row.iNumber);
+            lastRow = std::max(lastRow, row.iNumber);
+            firstColumn = firstColumn == 0 ? cell.iColumn : std::min(firstColumn, cell.iColumn);
+            lastColumn = std::max(lastColumn, cell.iColumn);
+        }
+    }
+    const QString range = firstRow == 0 ? QStringLiteral("A1")
+                          : firstRow == lastRow && firstColumn == lastColumn
+                              ? cCellRef::Name(firstRow, firstColumn)
+                              : cCellRef::Name(firstRow, firstColumn) + QLatin1Char(':') + cCellRef::Name(lastRow, lastColumn);
+    // The element comes before the cell table.
+    static const QRegularExpression dimension(QStringLiteral("(<(\\w+:)?dimension\\s[^>]*\\bref\\s*=\\s*\")[^\"]*(\")"));
+    const QRegularExpressionMatch match = dimension.match(aText.left(scan.iStart));
+    if (!match.hasMatch())
+        return aText;
+    QString out = aText;
+    out.replace(match.capturedEnd(1), match.capturedStart(3) - match.capturedEnd(1), range);
+    return out;
+}
+
 using EditIterator = cSheetXml::Edits::const_iterator;
 
 // The edits of one row: [aBegin, end of that row).
@@ -272,21 +319,24 @@ EditIterator RowEnd(EditIterator aBegin, EditIterator aEnd)
     return aBegin;
 }
 
-QString NewRow(const SheetScan& aScan, int aRow, EditIterator aBegin, EditIterator aEnd)
+QString NewRow(const SheetScan& aScan, int aRow, EditIterator aBegin, EditIterator aEnd,
+               const cSheetXml::StyleResolver& aResolver)
 {
     const QString prefix = Prefix(aScan.iQualifiedName);
     QString cells;
     for (EditIterator it = aBegin; it != aEnd; ++it)
         if (it.value().iKind != cSheetXml::Edit::Clear)     // a cell that is not there is clear already
             cells += CellText(prefix, aRow, cSheetXml::ColumnOf(it.key()),
-                              ColumnStyleOf(aScan, cSheetXml::ColumnOf(it.key())), it.value());
+                              StyleOf(it.value(), nullptr, ColumnStyleOf(aScan, cSheetXml::ColumnOf(it.key())), aResolver),
+                              it.value());
     if (cells.isEmpty())
         return QString();
     return QLatin1Char('<') + prefix + QStringLiteral("row r=\"") + QString::number(aRow) + QStringLiteral("\">") + cells
            + QStringLiteral("</") + prefix + QStringLiteral("row>");
 }
 
-QString ChangedRow(const QString& aText, const SheetScan& aScan, const RowSpan& aRow, EditIterator aBegin, EditIterator aEnd)
+QString ChangedRow(const QString& aText, const SheetScan& aScan, const RowSpan& aRow, EditIterator aBegin, EditIterator aEnd,
+                   const cSheetXml::StyleResolver& aResolver)
 {
     // The start tag again, with its row number; "spans" (a reader's hint about the
     // columns in use) is left out because the columns change.
@@ -307,6 +357,10 @@ QString ChangedRow(const QString& aText, const SheetScan& aScan, const RowSpan& 
     }
     tag += QLatin1Char('>');
 
+    // A new cell takes the row's style when the row has one, else its column's.
+    const auto newStyle = [&](int aColumn) {
+        return customFormat && !rowStyle.isEmpty() ? rowStyle : ColumnStyleOf(aScan, aColumn);
+    };
     const QString prefix = Prefix(aRow.iQualifiedName);
     QString cells;
     EditIterator edit = aBegin;
@@ -319,14 +373,14 @@ QString ChangedRow(const QString& aText, const SheetScan& aScan, const RowSpan& 
                                    cCellRef::Name(aRow.iNumber, cell->iColumn));
             ++index;
         } else if (cell && cell->iColumn == editColumn) {
-            cells += CellText(prefix, aRow.iNumber, editColumn, cell->iStyle, edit.value());
+            cells += CellText(prefix, aRow.iNumber, editColumn,
+                              StyleOf(edit.value(), &cell->iStyle, newStyle(editColumn), aResolver), edit.value());
             ++index;
             ++edit;
         } else {
-            if (edit.value().iKind != cSheetXml::Edit::Clear) {
-                const QString style = customFormat && !rowStyle.isEmpty() ? rowStyle : ColumnStyleOf(aScan, editColumn);
-                cells += CellText(prefix, aRow.iNumber, editColumn, style, edit.value());
-            }
+            if (edit.value().iKind != cSheetXml::Edit::Clear)
+                cells += CellText(prefix, aRow.iNumber, editColumn,
+                                  StyleOf(edit.value(), nullptr, newStyle(editColumn), aResolver), edit.value());
             ++edit;
         }
     }
@@ -367,7 +421,8 @@ QString cSheetXml::Escaped(const QString& aText, bool aInAttribute)
     return escaped;
 }
 
-bool cSheetXml::Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& aResult, QString& aError)
+bool cSheetXml::Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& aResult, QString& aError,
+                      const StyleResolver& aResolver)
 {
     QTextCodec* codec = nullptr;
     const QString text = DecodeText(aXml, &codec);
@@ -394,13 +449,13 @@ bool cSheetXml::Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& a
     for (const RowSpan& row : qAsConst(scan.iRows)) {
         while (edit != editsEnd && RowOf(edit.key()) < row.iNumber) {
             const EditIterator rowEnd = RowEnd(edit, editsEnd);
-            out += NewRow(scan, RowOf(edit.key()), edit, rowEnd);
+            out += NewRow(scan, RowOf(edit.key()), edit, rowEnd, aResolver);
             edit = rowEnd;
         }
         out += text.midRef(position, row.iStart - position);
         if (edit != editsEnd && RowOf(edit.key()) == row.iNumber) {
             const EditIterator rowEnd = RowEnd(edit, editsEnd);
-            out += ChangedRow(text, scan, row, edit, rowEnd);
+            out += ChangedRow(text, scan, row, edit, rowEnd, aResolver);
             edit = rowEnd;
         } else {
             out += WithReference(text, row.iStart, row.iEnd, row.iQualifiedName, row.iHasRef, QString::number(row.iNumber));
@@ -409,7 +464,7 @@ bool cSheetXml::Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& a
     }
     while (edit != editsEnd) {
         const EditIterator rowEnd = RowEnd(edit, editsEnd);
-        out += NewRow(scan, RowOf(edit.key()), edit, rowEnd);
+        out += NewRow(scan, RowOf(edit.key()), edit, rowEnd, aResolver);
         edit = rowEnd;
     }
     out += text.midRef(position, scan.iContentEnd - position);
@@ -419,7 +474,7 @@ bool cSheetXml::Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& a
     } else {
         out += text.midRef(scan.iContentEnd);
     }
-    aResult = codec->fromUnicode(out);
+    aResult = codec->fromUnicode(WithDimension(out));
     return true;
 }
 
@@ -456,6 +511,28 @@ QVariant cSheetXml::Read(const QByteArray& aXml, const QStringList& aSharedStrin
         }
     }
     return QVariant();
+}
+
+QVector<cSheetXml::Cell> cSheetXml::RowCells(const QByteArray& aXml, const QStringList& aSharedStrings, int aRow)
+{
+    QVector<Cell> cells;
+    const QString text = DecodeText(aXml, nullptr);
+    SheetScan scan;
+    QString error;
+    if (!Scan(text, scan, error))
+        return cells;
+    for (const RowSpan& row : qAsConst(scan.iRows)) {
+        if (row.iNumber != aRow)
+            continue;
+        for (const CellSpan& span : row.iCells) {
+            Cell cell;
+            cell.iColumn = span.iColumn;
+            cell.iStyle = span.iStyle;
+            cell.iValue = Read(aXml, aSharedStrings, aRow, span.iColumn);
+            cells.append(cell);
+        }
+    }
+    return cells;
 }
 
 QStringList cSheetXml::SharedStrings(const QByteArray& aXml)

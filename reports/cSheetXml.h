@@ -5,11 +5,16 @@
 // byte for byte, and a changed cell keeps its style. Numbers are written as numbers,
 // texts as inline strings.
 
+#include "reports/cCellFormat.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
+
+#include <functional>
 
 class cSheetXml
 {
@@ -20,7 +25,24 @@ public:
         eKind iKind = Clear;
         double iNumber = 0;
         QString iText;
+        // The look asked for beyond the value, applied to the style the cell gets.
+        cCellFormat iFormat;
+        // The style the cell gets: this one when iHasStyle; otherwise the style of a
+        // new cell (its row's or column's) when iFreshStyle or when the cell is not
+        // there yet; otherwise its own.
+        bool iHasStyle = false;
+        QString iStyle;
+        bool iFreshStyle = false;
     };
+    // A cell as the part holds it.
+    struct Cell
+    {
+        int iColumn = 0;
+        QString iStyle;
+        QVariant iValue;        // as Read gives it
+    };
+    // Gives the index of a style derived from a cell style with a format (cStyleSheet).
+    using StyleResolver = std::function<QString(const QString& aBase, const cCellFormat& aFormat)>;
     // Edits by cell, in row-then-column order (see Key).
     using Edits = QMap<quint64, Edit>;
 
@@ -36,12 +58,18 @@ public:
     // cell that did not exist takes the style of its row or column, as a spreadsheet
     // gives a new cell. False, with aError set, when the
     // part is not well-formed XML or has no cell table.
-    static bool Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& aResult, QString& aError);
+    // The part's <dimension> is set to the range its cells use afterwards. Formats are
+    // applied through aResolver; without one they are left out.
+    static bool Apply(const QByteArray& aXml, const Edits& aEdits, QByteArray& aResult, QString& aError,
+                      const StyleResolver& aResolver = StyleResolver());
 
     // The value of a cell: a double for a number, a QString for a text (shared strings
     // looked up in aSharedStrings), a bool for a truth value; invalid for an empty or
     // missing cell and for a part that cannot be read.
     static QVariant Read(const QByteArray& aXml, const QStringList& aSharedStrings, int aRow, int aColumn);
+
+    // The cells of one row, in column order; empty for a row that is not there.
+    static QVector<Cell> RowCells(const QByteArray& aXml, const QStringList& aSharedStrings, int aRow);
 
     // The texts of a shared-strings part ("xl/sharedStrings.xml") in index order.
     static QStringList SharedStrings(const QByteArray& aXml);

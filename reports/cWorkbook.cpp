@@ -1,6 +1,7 @@
 #include "reports/cWorkbook.h"
 
 #include "reports/cCellRef.h"
+#include "reports/cStyleSheet.h"
 
 #include <QDir>
 #include <QXmlStreamReader>
@@ -21,6 +22,7 @@ const QString TYPE_OFFICE_DOCUMENT = QStringLiteral("/officeDocument");
 const QString TYPE_WORKSHEET = QStringLiteral("/worksheet");
 const QString TYPE_SHARED_STRINGS = QStringLiteral("/sharedStrings");
 const QString TYPE_CALC_CHAIN = QStringLiteral("/calcChain");
+const QString TYPE_STYLES = QStringLiteral("/styles");
 
 struct Relationship
 {
@@ -141,6 +143,7 @@ bool cWorkbook::Open(const QString& aPath)
     iWorkbookRelsPart.clear();
     iSharedStringsPart.clear();
     iCalcChainPart.clear();
+    iStylesPart.clear();
 
     if (!iPackage.Read(aPath))
         return Fail(iPackage.ErrorText());
@@ -164,6 +167,8 @@ bool cWorkbook::Open(const QString& aPath)
     }
     if (const Relationship* chain = FindByType(relationships, TYPE_CALC_CHAIN))
         iCalcChainPart = chain->iTarget;
+    if (const Relationship* styles = FindByType(relationships, TYPE_STYLES))
+        iStylesPart = styles->iTarget;
 
     // The sheets in tab order; the relationship id is an attribute "id" in the
     // relationships namespace, whatever its prefix.
@@ -227,28 +232,90 @@ bool cWorkbook::Edit(int aRow, int aColumn, const cSheetXml::Edit& aEdit)
 {
     if (iSelected < 0 || !cCellRef::IsValid(aRow, aColumn))
         return false;
-    iEdits[iSheets.at(iSelected).iPart].insert(cSheetXml::Key(aRow, aColumn), aEdit);
+    cSheetXml::Edits& edits = iEdits[iSheets.at(iSelected).iPart];
+    const quint64 key = cSheetXml::Key(aRow, aColumn);
+    cSheetXml::Edit edit = aEdit;
+    // A cell keeps the style a move gave it, and a cell whose block was moved away
+    // stays without the block's style.
+    const auto earlier = edits.constFind(key);
+    if (earlier != edits.constEnd() && !edit.iHasStyle) {
+        edit.iHasStyle = earlier->iHasStyle;
+        edit.iStyle = earlier->iStyle;
+        edit.iFreshStyle = earlier->iFreshStyle;
+    }
+    edits.insert(key, edit);
     return true;
 }
 
 bool cWorkbook::SetNumber(int aRow, int aColumn, double aValue)
 {
-    if (!std::isfinite(aValue))
-        return SetText(aRow, aColumn, QString::number(aValue));
-    cSheetXml::Edit edit;
-    edit.iKind = cSheetXml::Edit::Number;
-    edit.iNumber = aValue;
-    return Edit(aRow, aColumn, edit);
+    return SetNumber(aRow, aColumn, aValue, cCellFormat());
 }
 
 bool cWorkbook::SetText(int aRow, int aColumn, const QString& aText)
+{
+    return SetText(aRow, aColumn, aText, cCellFormat());
+}
+
+bool cWorkbook::SetNumber(int aRow, int aColumn, double aValue, const cCellFormat& aFormat)
+{
+    if (!std::isfinite(aValue))
+        return SetText(aRow, aColumn, QString::number(aValue), aFormat);
+    cSheetXml::Edit edit;
+    edit.iKind = cSheetXml::Edit::Number;
+    edit.iNumber = aValue;
+    edit.iFormat = aFormat;
+    return Edit(aRow, aColumn, edit);
+}
+
+bool cWorkbook::SetText(int aRow, int aColumn, const QString& aText, const cCellFormat& aFormat)
 {
     if (aText.isEmpty())
         return Clear(aRow, aColumn);
     cSheetXml::Edit edit;
     edit.iKind = cSheetXml::Edit::Text;
     edit.iText = aText;
+    edit.iFormat = aFormat;
     return Edit(aRow, aColumn, edit);
+}
+
+bool cWorkbook::SetTyped(int aRow, int aColumn, const QString& aText, const cNumberText& aNumbers, cCellFormat aFormat)
+{
+    double value = 0;
+    int decimals = 0;
+    if (!aNumbers.ReadPlain(aText, value, decimals))
+        return SetText(aRow, aColumn, aText, aFormat);
+    if (aFormat.iNumberFormat.isEmpty())
+        aFormat.iNumberFormat = cCellFormat::DecimalsFormat(decimals);
+    return SetNumber(aRow, aColumn, value, aFormat);
+}
+
+bool cWorkbook::MoveRow(int aFrom, int aTo)
+{
+    if (iSelected < 0 || !cCellRef::IsValid(aFrom, 1) || !cCellRef::IsValid(aTo, 1))
+        return false;
+    if (aFrom == aTo)
+        return true;
+    const QString part = iSheets.at(iSelected).iPart;
+    const QVector<cSheetXml::Cell> cells = cSheetXml::RowCells(iPackage.Part(part), iSharedStrings, aFrom);
+    for (const cSheetXml::Cell& cell : cells) {
+        const QVariant value = Value(aFrom, cell.iColumn);
+        cSheetXml::Edit moved;
+        moved.iHasStyle = true;
+        moved.iStyle = cell.iStyle;
+        if (value.userType() == QMetaType::Double) {
+            moved.iKind = cSheetXml::Edit::Number;
+            moved.iNumber = value.toDouble();
+        } else if (value.isValid()) {
+            moved.iKind = cSheetXml::Edit::Text;
+            moved.iText = value.toString();
+        }
+        Edit(aTo, cell.iColumn, moved);
+        cSheetXml::Edit left;
+        left.iFreshStyle = true;
+        iEdits[part].insert(cSheetXml::Key(aFrom, cell.iColumn), left);
+    }
+    return true;
 }
 
 bool cWorkbook::SetValue(int aRow, int aColumn, const QVariant& aValue)
@@ -339,18 +406,27 @@ bool cWorkbook::Save(const QString& aPath)
     const cXlsxPackage original = iPackage;
     const QString originalChain = iCalcChainPart;
     bool changed = false;
+    // Cell looks are styles derived from the cells' own, added to the style sheet.
+    cStyleSheet styles;
+    const bool withStyles = !iStylesPart.isEmpty() && styles.Read(iPackage.Part(iStylesPart));
+    const cSheetXml::StyleResolver resolver = [&styles](const QString& aBase, const cCellFormat& aFormat) {
+        return styles.Derived(aBase, aFormat);
+    };
     for (auto it = iEdits.constBegin(); it != iEdits.constEnd(); ++it) {
         if (it.value().isEmpty())
             continue;
         QByteArray sheet;
         QString problem;
-        if (!cSheetXml::Apply(iPackage.Part(it.key()), it.value(), sheet, problem)) {
+        if (!cSheetXml::Apply(iPackage.Part(it.key()), it.value(), sheet, problem,
+                              withStyles ? resolver : cSheetXml::StyleResolver())) {
             iPackage = original;
             return Fail(tr("Workbook %1 is damaged: %2 cannot be read (%3).").arg(iPath, it.key(), problem));
         }
         iPackage.SetPart(it.key(), sheet);
         changed = true;
     }
+    if (withStyles && styles.IsChanged())
+        iPackage.SetPart(iStylesPart, styles.Xml());
     if (changed)
         DropCalculationChain();
     if (!iPackage.Write(aPath)) {

@@ -8,6 +8,8 @@
 // Failures leave no half-written file: Save writes a temporary file that replaces the
 // target only when complete. ErrorText() says what went wrong, for the user.
 
+#include "reports/cCellFormat.h"
+#include "reports/cNumberText.h"
 #include "reports/cSheetXml.h"
 #include "reports/cXlsxPackage.h"
 
@@ -46,6 +48,21 @@ public:
     bool SetText(int aRow, int aColumn, const QString& aText);
     // Integers and reals as numbers, anything else as its text.
     bool SetValue(int aRow, int aColumn, const QVariant& aValue);
+    // The same with a look beyond the value: the cell's style with this number format
+    // and these colours (the rest of its style kept).
+    bool SetNumber(int aRow, int aColumn, double aValue, const cCellFormat& aFormat);
+    bool SetText(int aRow, int aColumn, const QString& aText, const cCellFormat& aFormat);
+    // A text as a spreadsheet program takes it when it is typed into a cell: a plain
+    // number written with aNumbers' separator ("80", "-12", "66.8", "184,66") becomes a
+    // number cell whose format shows as many decimals as the text (unless aFormat names
+    // one), so that it sums and sorts and shows in the reader's own separator; anything
+    // else ("#12", "10.00-20.00", "-") stays text.
+    bool SetTyped(int aRow, int aColumn, const QString& aText, const cNumberText& aNumbers,
+                  cCellFormat aFormat = cCellFormat());
+    // Moves the cells of row aFrom, values and styles, to row aTo (before the cells are
+    // written there); cells written at aFrom afterwards look like any new cell of their
+    // column. For a block such as a signature that must stay below a growing table.
+    bool MoveRow(int aFrom, int aTo);
     // Removes the value, keeping the cell's style.
     bool Clear(int aRow, int aColumn);
     bool ClearRange(int aFirstRow, int aFirstColumn, int aLastRow, int aLastColumn);
@@ -77,6 +94,7 @@ private:
     QString iWorkbookRelsPart;
     QString iSharedStringsPart;
     QString iCalcChainPart;
+    QString iStylesPart;
     QVector<Sheet> iSheets;
     int iSelected = -1;
     QHash<QString, cSheetXml::Edits> iEdits;     // by worksheet part

@@ -10,6 +10,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+QuaZipNewInfo cXlsxPackage::EntryInfo(const QString& aName, const QDateTime& aTime)
+{
+    QuaZipNewInfo info(aName);
+    if (aTime.isValid())
+        info.dateTime = aTime;
+    // Without permissions an unpacking tool makes files nobody may read.
+    info.setPermissions(ENTRY_PERMISSIONS);
+    return info;
+}
+
 bool cXlsxPackage::Fail(const QString& aText)
 {
     iError = aText;
@@ -75,7 +85,7 @@ bool cXlsxPackage::Write(const QString& aPath)
         return Fail(tr("Workbook %1 cannot be written.").arg(aPath));
     for (const QString& name : qAsConst(iOrder)) {
         QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+        if (!entry.open(QIODevice::WriteOnly, EntryInfo(name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
             return Fail(tr("Workbook %1 cannot be written.").arg(aPath));
         const QByteArray& bytes = iParts[name];
         const bool written = entry.write(bytes) == bytes.size();

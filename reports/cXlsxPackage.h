@@ -4,7 +4,11 @@
 // zip, Write stores them again in their order, through a temporary file that replaces
 // the target only once it is complete.
 
+#include <quazip/quazipnewinfo.h>
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QFile>
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
@@ -17,6 +21,12 @@ public:
     // Limits against a damaged or hostile file: no workbook of this program comes near.
     static constexpr qint64 MAX_FILE_SIZE = 256LL * 1024 * 1024;
     static constexpr qint64 MAX_UNPACKED_SIZE = 512LL * 1024 * 1024;
+
+    // Every entry is a plain file its reader may read: rw-r--r--.
+    static constexpr QFile::Permissions ENTRY_PERMISSIONS =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    // The zip entry of a part: its name, time (now when not given) and permissions.
+    static QuaZipNewInfo EntryInfo(const QString& aName, const QDateTime& aTime = QDateTime());
 
     // Replaces what is held with the entries of the zip at aPath. False, with
     // ErrorText() set and the package left empty, when the file is missing, cannot be

@@ -66,4 +66,32 @@ inline QJsonObject Read(const QString& aPython, const QString& aPath, const QStr
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
+// One line per cell: "B4 n FFFF0000 FFC8C8C8" (reference, openpyxl's data type, text
+// colour and solid background as ARGB, "None" where the cell has none of its own),
+// then "dimension <ref>" as the sheet part declares it and "computed <ref>" as the
+// cells span it.
+inline QStringList Looks(const QString& aPython, const QString& aPath, const QString& aSheet, const QStringList& aCells,
+                         QString& aError)
+{
+    const char* script = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = sys.argv[2]
+ws = book.worksheets[int(sheet[1:]) - 1] if sheet.startswith('#') else book[sheet]
+for ref in sys.argv[3:]:
+    c = ws[ref]
+    print(ref, c.data_type, c.font.color.rgb if c.font.color is not None else None,
+          c.fill.fgColor.rgb if c.fill.fill_type == 'solid' else None)
+print('dimension', openpyxl.load_workbook(sys.argv[1], read_only=True)[ws.title].calculate_dimension())
+print('computed', ws.calculate_dimension())
+)";
+    QProcess process;
+    process.start(aPython, QStringList{QStringLiteral("-c"), QLatin1String(script), aPath, aSheet} + aCells);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        aError = QString::fromUtf8(process.readAllStandardError());
+        return QStringList();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace OpenpyxlReader

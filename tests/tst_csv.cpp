@@ -11,6 +11,7 @@
 #include "reports/cExcelSettings.h"
 #include "reports/cResultsModel.h"
 #include "reports/cWorkbook.h"
+#include "records/cTemplateTexts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonDocument>
@@ -241,7 +242,9 @@ private slots:
         QCOMPARE(full.iSheetNumber, 2);
         QCOMPARE(full.iRowStart, 7);
         QCOMPARE(full.iColumns.size(), 2);
-        QCOMPARE(full.iColumns.at(0).iSources, QVector<int>({3, 4}));
+        QCOMPARE(full.iColumns.at(0).iSources.size(), 2);
+        QCOMPARE(full.iColumns.at(0).iSources.at(0).iNumber, 3);
+        QCOMPARE(full.iColumns.at(0).iSources.at(1).iNumber, 4);
         QCOMPARE(full.iColumns.at(0).iTarget, 2);
         QVERIFY(full.iColumns.at(0).iHasSymbol);
         QCOMPARE(full.iColumns.at(0).iSymbol, QString("#"));
@@ -254,6 +257,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const cExcelSettings shipped = cExcelSettings::FromSettings(QJsonDocument::fromJson(file.readAll()).object());
         QVERIFY(!shipped.iEnable);
+        // The shipped map names its columns, so that it holds for any menu levels.
+        for (const cExcelSettings::Column& column : shipped.iColumns)
+            for (const cExcelSettings::Source& source : column.iSources)
+                QVERIFY2(source.iNumber == 0 && !source.iName.isEmpty(), "the shipped map names its columns");
         QVERIFY(QFile::exists(shipped.TemplatePath()));
         cWorkbook workbook;
         QVERIFY2(workbook.Open(shipped.TemplatePath()), qPrintable(workbook.ErrorText()));
@@ -327,6 +334,165 @@ private slots:
         QVERIFY(workbook.SelectSheet(1));
         QCOMPARE(workbook.Value(1, 11), QVariant("earlier"));
         QCOMPARE(workbook.Value(4, 2), QVariant("v"));
+    }
+
+    // The shipped map with the shipped template, for keys that use 1, 2, 3 or 4 menu
+    // levels: read back by openpyxl, every heading of the sheet has its own value below
+    // it, numbers as number cells with the table's digits (also with "," as separator),
+    // texts as texts, NG marked as on the results page.
+    void shippedMapForEveryLevelCount_data()
+    {
+        QTest::addColumn<QVector<int>>("active");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("assembly unit only") << QVector<int>{3} << ".";
+        QTest::newRow("wheel and operation number") << QVector<int>{1, 2} << ",";
+        QTest::newRow("operator, wheel, assembly unit") << QVector<int>{0, 1, 3} << ".";
+        QTest::newRow("all four") << QVector<int>{0, 1, 2, 3} << ",";
+    }
+    void shippedMapForEveryLevelCount()
+    {
+        QFETCH(QVector<int>, active);
+        QFETCH(QString, separator);
+        const QString python = OpenpyxlReader::Python();
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::UseInstallationCopy(dir));
+        QFile file(cAppDirectory::SettingsFile("settings.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonObject settingsObject = json.value("Settings").toObject();
+        settingsObject.insert("DigitsPoint", separator);
+        json.insert("Settings", settingsObject);
+        const cExcelSettings settings = cExcelSettings::FromSettings(json);
+
+        cMenuLevels levels;
+        for (int level : active)
+            levels[std::size_t(level)] = {QString("Top%1").arg(level), QString("Bottom%1").arg(level), true};
+        cTemplateTexts texts;
+        texts.SetOperator(2, "Ivan", "I.", "Petrov");
+        texts.SetWheel(1, "Wheel R19.5 front left");
+        texts.SetAssembly(3, "Hub", "left", "side");
+        cResultsModel model;
+        model.SetLevels(levels);
+        model.SetNumberText(cNumberText(separator));
+        model.SetTemplateTexts(texts);
+        cRecordFile record = Record("OP-77", {15.5f, -25.25f});
+        record.iHeader.iAlgorithm = 2;
+        record.iHeader.iOperator = 2;
+        record.iHeader.iWheel = 1;
+        record.iHeader.iAssembly = 3;
+        record.iHeader.iLowAngle = 30;
+        record.iHeader.iHighAngle = 90;
+        record.iEntries[0].iAngle = 66.8f;
+        record.iEntries[1].iAngle = 45.0f;
+        model.ListRecord("rec1", record, true);
+
+        const QString chosen = dir.filePath("reports/levels");
+        QString error;
+        QVERIFY2(cExcelCopy::Fill(settings, model, chosen, error), qPrintable(error));
+        const QStringList columns = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+        QStringList refs;
+        for (const QString& column : columns)
+            refs << column + "3" << column + "4" << column + "5";
+        refs << "A6";
+        const QJsonObject read = OpenpyxlReader::Read(python, chosen + ".xlsx", "#1", refs, error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        const QJsonObject cells = read.value("cells").toObject();
+        // What each heading of the template must show for the two rows: a text, or a
+        // number with its format; an empty text for a level the key does not use.
+        struct Expected
+        {
+            QVariant iFirst;
+            QVariant iSecond;
+            QString iFormat;
+        };
+        const auto level = [&](int aLevel, const QString& aText) { return active.contains(aLevel) ? aText : QString(); };
+        const QMap<QString, Expected> expected = {
+            {"№", {1.0, 2.0, "0"}},
+            {"Date and time", {"02.01.2024 03:04:05", "02.01.2024 03:04:05", ""}},
+            {"Operator", {level(0, "Ivan I. Petrov"), level(0, "Ivan I. Petrov"), ""}},
+            {"Wheel", {level(1, "Wheel R19.5 front left"), level(1, "Wheel R19.5 front left"), ""}},
+            {"Operation number", {level(2, "OP-77"), level(2, "OP-77"), ""}},
+            {"Assembly unit", {level(3, "Hub left side"), level(3, "Hub left side"), ""}},
+            {"Bolt", {1.0, 2.0, "0"}},
+            {"Moment range", {"10" + separator + "00-20" + separator + "00", "10" + separator + "00-20" + separator + "00", ""}},
+            {"Moment", {15.5, 25.25, "0.00"}},
+            {"Angle", {66.8, 45.0, "0.0"}},
+            {"Result", {"OK", "NG", ""}}};
+        QStringList headings;
+        for (const QString& column : columns) {
+            const QString heading = cells.value(column + "3").toObject().value("value").toString();
+            headings << heading;
+            QVERIFY2(expected.contains(heading), qPrintable("unknown heading " + heading));
+            const Expected& want = expected.value(heading);
+            for (int row = 0; row < 2; ++row) {
+                const QString ref = column + QString::number(4 + row);
+                const QJsonObject cell = cells.value(ref).toObject();
+                const QVariant value = row == 0 ? want.iFirst : want.iSecond;
+                const QString where = ref + " under \"" + heading + "\": " + cell.value("type").toString() + " "
+                                      + cell.value("value").toVariant().toString();
+                if (value.userType() == QMetaType::Double) {
+                    QVERIFY2(cell.value("type").toString() == "number", qPrintable(where));
+                    QVERIFY2(qFuzzyCompare(cell.value("value").toDouble(), value.toDouble()), qPrintable(where));
+                    QVERIFY2(cell.value("format").toString() == want.iFormat, qPrintable(where));
+                } else if (value.toString().isEmpty()) {
+                    QVERIFY2(cell.value("type").toString() == "none", qPrintable(where));
+                } else {
+                    QVERIFY2(cell.value("type").toString() == "text", qPrintable(where));
+                    QVERIFY2(cell.value("value").toString() == value.toString(), qPrintable(where));
+                }
+            }
+        }
+        QCOMPARE(headings.size(), expected.size());
+        QCOMPARE(cells.value("A6").toObject().value("type").toString(), QString("none"));
+    }
+
+    // Colours and types of the copy's cells, read from the file's own parts: the NG row's
+    // moment above its limit red on grey and its verdict marked, a negative moment blue,
+    // a row in range with the sheet's look.
+    void copyMarksNgRows()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::UseInstallationCopy(dir));
+        cMenuLevels levels;
+        cResultsModel model;
+        model.SetLevels(levels);
+        model.ListRecord("rec1", Record("1", {15.0f, 25.0f, -12.0f}), true);
+        const cExcelSettings settings =
+            Settings(R"({"ReportTemplateName": "report.xlsx", "RowStart": 4, "Columns": [{"src": ["ControlResult"], "dst": 2}, {"src": ["Result"], "dst": 3}]})");
+        const QString chosen = dir.filePath("ng");
+        QString error;
+        QVERIFY2(cExcelCopy::Fill(settings, model, chosen, error), qPrintable(error));
+        const QString python = OpenpyxlReader::Python();
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+        const QStringList looks = OpenpyxlReader::Looks(python, chosen + ".xlsx", "#1", {"B4", "C4", "B5", "C5", "B6"}, error);
+        QCOMPARE(looks, QStringList({"B4 n None None", "C4 s None None", "B5 n FFFF0000 FFC8C8C8", "C5 s FFFF0000 FFC8C8C8",
+                                     "B6 n FF0000FF None", "dimension A1:K6", "computed A1:K6"}));
+    }
+
+    // A map that cannot be resolved is said so, and no sheet is written.
+    void unresolvableMapIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("columns");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("misspelt name") << QByteArray(R"([{"src": ["Moment"], "dst": 2}])") << "\"Moment\"";
+        QTest::newRow("not a number or a name") << QByteArray(R"([{"src": [[3]], "dst": 2}])") << "neither";
+    }
+    void unresolvableMapIsReported()
+    {
+        QFETCH(QByteArray, columns);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::UseInstallationCopy(dir));
+        cResultsModel model;
+        model.ListRecord("rec1", Record("1", {15.0f}), true);
+        QString error;
+        QVERIFY(!cExcelCopy::Fill(Settings(R"({"ReportTemplateName": "report.xlsx", "Columns": )" + columns + "}"), model,
+                                  dir.filePath("x"), error));
+        QVERIFY2(error.contains(named) && error.contains("ControlResult"), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath("x.xlsx")));
     }
 
     void copyFailuresWriteNothing_data()

@@ -307,36 +307,66 @@ private slots:
         // columns from RowStart, numbered in column 1.
         const QJsonObject excel = rig.desk->data.settingsJson.value("Settings").toObject().value("Excel").toObject();
         const int rowStart = excel.value("RowStart").toInt();
-        const QJsonArray columns = excel.value("Columns").toArray();
-        QVERIFY(rowStart > 0 && !columns.isEmpty());
+        QVERIFY(rowStart > 0);
         if (OpenpyxlReader::Python().isEmpty())
             QSKIP("python3 with openpyxl is not installed: the workbooks cannot be read back");
+        // Each heading of the template and the results columns it must show, whatever
+        // the map says and however many menu levels the key uses; plain numbers must be
+        // number cells.
+        using C = cResultsModel;
+        const QMap<QString, QVector<C::eColumn>> meaning = {
+            {"Date and time", {C::ColumnDate, C::ColumnTime}},
+            {"Operator", {C::ColumnOperator}},
+            {"Wheel", {C::ColumnWheel}},
+            {"Operation number", {C::ColumnOperationNumber}},
+            {"Assembly unit", {C::ColumnAssemblyName, C::ColumnAssemblyComment}},
+            {"Bolt", {C::ColumnConnectionNumber}},
+            {"Moment range", {C::ColumnStaticMoment}},
+            {"Moment", {C::ColumnControlResult}},
+            {"Angle", {C::ColumnAngle}},
+            {"Result", {C::ColumnResult}}};
+        const int HEADING_ROW = 3;
+        const int LAST_COLUMN = 11;
+        QStringList headingRefs;
+        for (int column = 2; column <= LAST_COLUMN; ++column)
+            headingRefs << Ref(HEADING_ROW, column);
+        cWorkbookCells headings;
+        QString error;
+        const QString copySheet = "#" + QString::number(excel.value("SheetNumber").toInt());
+        if (!ReadCells(reportBase + ".xlsx", copySheet, headingRefs, &headings, &error))
+            QFAIL(qPrintable(error));
         QStringList refs;
-        QMap<QString, QString> wantText;
+        QMap<QString, QString> want;
         int sheetRow = rowStart;
         for (int row = 0; row < model.rowCount(); ++row) {
             if (row == blank)
                 continue;
-            for (const QJsonValue& column : columns) {
-                const QJsonObject c = column.toObject();
+            for (int column = 2; column <= LAST_COLUMN; ++column) {
+                const QString heading = headings.Text(Ref(HEADING_ROW, column));
+                QVERIFY2(meaning.contains(heading), qPrintable("heading " + heading));
                 QStringList parts;
-                for (const QJsonValue& src : c.value("src").toArray())
-                    parts << model.index(row, src.toInt() - 1).data().toString();
-                const QString ref = Ref(sheetRow, c.value("dst").toInt());
+                for (const C::eColumn kind : meaning.value(heading))
+                    if (model.ColumnOf(kind) >= 0)
+                        parts << Cell(model, row, kind);
+                const QString ref = Ref(sheetRow, column);
                 refs << ref;
-                wantText.insert(ref, c.value("dop.symbol").toString() + parts.join(' '));
+                want.insert(ref, parts.join(' '));
             }
             refs << Ref(sheetRow, 1);
             ++sheetRow;
         }
         refs << Ref(sheetRow, 1);
         cWorkbookCells copy;
-        QString error;
-        if (!ReadCells(reportBase + ".xlsx", "#" + QString::number(excel.value("SheetNumber").toInt()), refs, &copy, &error))
+        if (!ReadCells(reportBase + ".xlsx", copySheet, refs, &copy, &error))
             QFAIL(qPrintable(error));
-        for (auto it = wantText.cbegin(); it != wantText.cend(); ++it)
-            QVERIFY2(copy.Text(it.key()) == it.value(),
-                     qPrintable(QString("%1: '%2' instead of '%3'").arg(it.key(), copy.Text(it.key()), it.value())));
+        static const QRegularExpression plainNumber("^-?\\d+(\\.\\d+)?$");
+        for (auto it = want.cbegin(); it != want.cend(); ++it) {
+            const bool number = plainNumber.match(it.value()).hasMatch();
+            const QString got = copy.Type(it.key()) == "number" ? QString::number(copy.Number(it.key())) : copy.Text(it.key());
+            const QString expected = number ? QString::number(it.value().toDouble()) : it.value().trimmed().isEmpty() ? QString() : it.value();
+            QVERIFY2(got == expected && (copy.Type(it.key()) == "number") == number,
+                     qPrintable(QString("%1: %2 '%3' instead of '%4'").arg(it.key(), copy.Type(it.key()), got, it.value())));
+        }
         for (int n = 1; n < sheetRow - rowStart + 1; ++n)
             QCOMPARE(copy.Number(Ref(rowStart + n - 1, 1)), double(n));
         QCOMPARE(copy.Type(Ref(sheetRow, 1)), QString("none"));
@@ -424,10 +454,10 @@ private slots:
                                          .arg(e.iMinute, 2, 10, QLatin1Char('0'))
                                          .arg(e.iSecond, 2, 10, QLatin1Char('0'));
             const QStringList got = {QString::number(sheet.Number(Ref(25 + r, 1))), QString::number(sheet.Number(Ref(25 + r, 2))),
-                                     sheet.Text(Ref(25 + r, 3)), sheet.Text(Ref(25 + r, 4)), sheet.Text(Ref(25 + r, 5)),
-                                     sheet.Text(Ref(25 + r, 6))};
+                                     sheet.Text(Ref(25 + r, 3)), sheet.Text(Ref(25 + r, 4)),
+                                     QString::number(sheet.Number(Ref(25 + r, 5))), sheet.Text(Ref(25 + r, 6))};
             const QStringList want = {QString::number(r + 1), QString::number(m), normal ? "normal" : "deffect", "-",
-                                      Fixed(a, 1), dateTime};
+                                      QString::number(a), dateTime};
             QVERIFY2(got == want, qPrintable(QString("row %1: %2 instead of %3").arg(25 + r).arg(got.join('|'), want.join('|'))));
         }
         // Below the last row columns 1 to 5 hold no value of the template's.

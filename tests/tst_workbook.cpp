@@ -322,7 +322,8 @@ private slots:
         const QString original = QString::fromUtf8(before.Part("xl/worksheets/sheet1.xml"));
         const int dataStart = original.indexOf("<x:sheetData>");
         const int dataEnd = original.indexOf("</x:sheetData>");
-        QCOMPARE(sheet.left(dataStart), original.left(dataStart));
+        // Before the cells only the range they use changes: A1 to E3 and A10.
+        QCOMPARE(sheet.left(sheet.indexOf("<x:sheetData>")), QString(original.left(dataStart)).replace("A1:C4", "A1:E10"));
         QCOMPARE(sheet.mid(sheet.indexOf("</x:sheetData>")), original.mid(dataEnd));
         QVERIFY2(sheet.contains("<x:c r=\"B1\" s=\"2\" t=\"inlineStr\"><x:is><x:t>five</x:t></x:is></x:c>"), qPrintable(sheet));
         QVERIFY2(sheet.contains("<x:c r=\"C1\" s=\"2\"/>"), qPrintable(sheet));
@@ -485,8 +486,8 @@ private slots:
             {"A8", "Station L2:"}, {"D8", "A12345678B"}, {"A10", "Joint L3:"}, {"D10", "Hub left side"},
             {"D12", 20.25}, {"D14", 10.5}, {"D16", 90.0}, {"D18", 30.0}, {"D20", 2.0}, {"D22", 12.0},
             {"D23", "PN-7"}, {"B24", "Moment Value, kgsm"}, {"E12", "kgsm"}, {"E14", "kgsm"},
-            {"A25", 1.0}, {"B25", 20.25}, {"C25", "normal"}, {"D25", "-"}, {"E25", "45.0"}, {"F25", "31.12.24 23:59:58"},
-            {"A26", 2.0}, {"B26", 15.0}, {"C26", "deffect"}, {"D26", 12.5}, {"E26", "95.0"}, {"F26", "31.12.24 23:59:58"},
+            {"A25", 1.0}, {"B25", 20.25}, {"C25", "normal"}, {"D25", "-"}, {"E25", 45.0}, {"F25", "31.12.24 23:59:58"},
+            {"A26", 2.0}, {"B26", 15.0}, {"C26", "deffect"}, {"D26", 12.5}, {"E26", 95.0}, {"F26", "31.12.24 23:59:58"},
             {"A27", QVariant()}, {"B27", QVariant()}, {"C27", QVariant()}, {"D27", QVariant()}, {"E27", QVariant()},
             {"A28", QVariant()}, {"D92", "Smith"}, {"F92", "(controller)"}, {"A24", "№"}};
         for (const auto& cell : expected) {
@@ -577,6 +578,84 @@ private slots:
         QCOMPARE(book.Value(94, 1), QVariant(70.0));
         QVERIFY(!book.Value(95, 4).isValid());
         QCOMPARE(book.Value(96, 4), QVariant("Smith"));
+        // The signature block moves whole: the name with its caption and look; the
+        // table's rows where it stood look like every other row.
+        QCOMPARE(book.Value(96, 6), QVariant("(controller)"));
+        QCOMPARE(book.Value(92, 6), QVariant("31.12.24 23:59:58"));
+
+        const QString python = PythonOrEmpty();
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+        QString error;
+        const QJsonObject read = OpenpyxlReader::Read(python, result.iPath, "report", {"D91", "D92", "F92", "D96", "F96"}, error);
+        QVERIFY2(!read.isEmpty(), qPrintable(error));
+        QVERIFY(Cell(read, "D96").value("bold").toBool());
+        QVERIFY(!Cell(read, "D92").value("bold").toBool());
+        QCOMPARE(Cell(read, "D92").value("format").toString(), Cell(read, "D91").value("format").toString());
+        QCOMPARE(Cell(read, "D92").value("type").toString(), QString("number"));
+        QCOMPARE(Cell(read, "F96").value("value").toString(), QString("(controller)"));
+    }
+
+    // On paper a defect shows as on screen: a moment beyond its limits red or dark
+    // yellow on grey, a negative value blue, the verdict "deffect" marked; numbers are
+    // number cells (the angle with one decimal), the "-" markers texts.
+    void recordReportMarksDefects()
+    {
+        const QString python = PythonOrEmpty();
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::UseInstallationCopy(dir));
+        cMeasuredValuesModel table;
+        table.AddRow(0, Entry(15.0f, 45.0f, 0.0f), 2, 10.5, 20.25);      // normal
+        table.AddRow(1, Entry(25.0f, 45.0f, 0.0f), 2, 10.5, 20.25);      // above: red on grey
+        table.AddRow(2, Entry(5.0f, 45.0f, 3.0f), 2, 10.5, 20.25);       // below: dark yellow on grey
+        table.AddRow(3, Entry(-15.0f, 10.0f, 0.0f), 2, 10.5, 20.25);     // negative, angle below
+        const cRecordReport::Result result = cRecordReport::Make(ReportInput(table));
+        QCOMPARE(result.iOutcome, cRecordReport::eOutcome::Saved);
+        QString error;
+        const QStringList looks = OpenpyxlReader::Looks(
+            python, result.iPath, "report", {"B25", "C25", "D25", "E25", "B26", "C26", "B27", "C27", "D27", "B28", "E28"},
+            error);
+        QCOMPARE(looks, QStringList({"B25 n None None", "C25 s None None", "D25 s None None", "E25 n None None",
+                                     "B26 n FFFF0000 FFC8C8C8", "C26 s FFFF0000 FFC8C8C8", "B27 n FF808000 FFC8C8C8",
+                                     "C27 s FFFF0000 FFC8C8C8", "D27 n FF808000 FFC8C8C8", "B28 n FF0000FF None",
+                                     "E28 n FF808000 FFC8C8C8", "dimension A1:F92", "computed A1:F92"}));
+        const QJsonObject read = OpenpyxlReader::Read(python, result.iPath, "report", {"E25", "D25"}, error);
+        QCOMPARE(Cell(read, "E25").value("format").toString(), QString("0.0"));
+        QCOMPARE(Cell(read, "D25").value("value").toString(), QString("-"));
+    }
+
+    // Every zip entry of a report and of the shipped templates unpacks as a readable
+    // file, and each sheet declares the range its cells use.
+    void packagesUnpackAndDeclareTheirRange()
+    {
+        const QString python = PythonOrEmpty();
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::UseInstallationCopy(dir));
+        cMeasuredValuesModel table;
+        for (int i = 0; i < 3; ++i)
+            table.AddRow(i, Entry(15.0f, 0, 0), 0, 10.5, 20.25);
+        const cRecordReport::Result result = cRecordReport::Make(ReportInput(table));
+        QCOMPARE(result.iOutcome, cRecordReport::eOutcome::Saved);
+        for (const QString& path : {result.iPath, cRecordReport::TemplatePath(), dir.filePath("templates/Excel/report.xlsx")}) {
+            QProcess process;
+            process.start(python, {"-c", "import sys, zipfile\n"
+                                         "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                         "    print(i.filename, oct((i.external_attr >> 16) & 0o777))\n",
+                                   path});
+            QVERIFY(process.waitForFinished(60000));
+            const QStringList entries = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            QVERIFY(entries.size() >= 5);
+            for (const QString& entry : entries)
+                QVERIFY2(entry.endsWith(" 0o644"), qPrintable(path + ": " + entry));
+            QString error;
+            const QStringList looks = OpenpyxlReader::Looks(python, path, "#1", {}, error);
+            QCOMPARE(looks.size(), 2);
+            QCOMPARE(looks.at(0).mid(QString("dimension").size()), looks.at(1).mid(QString("computed").size()));
+        }
     }
 
     void recordReportRefusals()

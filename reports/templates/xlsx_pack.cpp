@@ -61,6 +61,9 @@ int main(int argc, char* argv[])
             return Fail(QStringLiteral("cannot read %1").arg(source.fileName()));
         QuaZipNewInfo info(part);
         info.dateTime = ENTRY_TIME;
+        // rw-r--r--: without permissions an unpacking tool makes files nobody may read.
+        info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                            | QFile::ReadOther);
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
             || entry.write(source.readAll()) < 0)
