@@ -18,6 +18,7 @@
 #include "reports/cCsvReport.h"
 #include "reports/cExcelCopy.h"
 #include "reports/cExcelSettings.h"
+#include "reports/cRecordPdf.h"
 #include "reports/cNumberText.h"
 #include "reports/cResultsModel.h"
 
@@ -213,6 +214,7 @@ int cKeyctlCommands::Report(cKeyctlConnection& aKey)
         levels[i].iActive = keyLevels[i].iActive;
     }
     cResultsModel model;
+    cRecordPdf::Input pdf;
     model.SetLevels(levels);
     model.SetUnits(aKey.Configuration()->DeviceSettings().iUnits);
     model.SetNumberText(cNumberText::FromSettings(settings));
@@ -222,8 +224,22 @@ int cKeyctlCommands::Report(cKeyctlConnection& aKey)
         if (!cRecordFile::Read(mirror + QLatin1Char('/') + name, record))
             return Failed(EXIT_TRANSFER, tr("transfer failed: the record %1 from the key cannot be read").arg(name));
         model.ListRecord(name, record, false);
+        pdf.iRecords.append({name, record});
     }
 
+    if (!iOptions.iPdf.isEmpty()) {
+        pdf.iKeyName = aKey.Configuration()->Names().iKeyName;
+        pdf.iTexts = model.TemplateTexts();
+        pdf.iUnits = model.Units();
+        pdf.iNumbers = model.NumberText();
+        pdf.iController = iOptions.iController;
+        pdf.iNow = cDateTimeTexts::Now();
+        QString error;
+        if (!cRecordPdf::Write(iOptions.iPdf, pdf, error))
+            return Failed(EXIT_NOT_WRITTEN, tr("cannot write %1: %2").arg(iOptions.iPdf, error));
+    }
+    if (iOptions.iCsv.isEmpty())
+        return EXIT_OK;
     if (!cCsvReport::Write(iOptions.iCsv, model, iOptions.iController))
         return Failed(EXIT_NOT_WRITTEN, tr("cannot write %1").arg(iOptions.iCsv));
     if (!iOptions.iXlsx.isEmpty()) {

@@ -22,7 +22,7 @@ const char* const EXIT_HELP =
 bool TakesValue(const QString& aOption)
 {
     static const QStringList options = {"--port", "--pc-address", "--pc-port", "--mac", "--timeout",
-                                        "--csv",  "--xlsx",       "--record",  "--controller"};
+                                        "--csv",  "--xlsx",       "--record",  "--controller", "--pdf"};
     return options.contains(aOption);
 }
 
@@ -95,6 +95,8 @@ bool cKeyctlOptions::Parse(const QStringList& aArguments, QString* aError)
                 iCsv = value;
             } else if (argument == QLatin1String("--xlsx")) {
                 iXlsx = value;
+            } else if (argument == QLatin1String("--pdf")) {
+                iPdf = value;
             } else if (argument == QLatin1String("--record")) {
                 iRecords << value;
             } else if (argument == QLatin1String("--controller")) {
@@ -144,13 +146,17 @@ bool cKeyctlOptions::Parse(const QStringList& aArguments, QString* aError)
         *aError = tr("%1 takes no operand (\"%2\")").arg(iCommand, iOperands.first());
         return false;
     }
-    if (iCommand == QLatin1String("report") && iCsv.isEmpty()) {
-        *aError = tr("report needs --csv FILE");
+    if (iCommand == QLatin1String("report") && iCsv.isEmpty() && iPdf.isEmpty()) {
+        *aError = tr("report needs --csv FILE or --pdf FILE");
+        return false;
+    }
+    if (iCommand == QLatin1String("report") && iCsv.isEmpty() && !iXlsx.isEmpty()) {
+        *aError = tr("--xlsx goes with --csv");
         return false;
     }
     if (iCommand != QLatin1String("report")
-        && (!iCsv.isEmpty() || !iXlsx.isEmpty() || !iRecords.isEmpty() || !iController.isEmpty())) {
-        *aError = tr("--csv, --xlsx, --record and --controller belong to report");
+        && (!iCsv.isEmpty() || !iXlsx.isEmpty() || !iPdf.isEmpty() || !iRecords.isEmpty() || !iController.isEmpty())) {
+        *aError = tr("--csv, --xlsx, --pdf, --record and --controller belong to report");
         return false;
     }
     if (!iConnection.iPort.isEmpty() && iConnection.iWifi) {
@@ -174,10 +180,14 @@ QString cKeyctlOptions::Help(const QString& aCommand)
                   "one complete (never half a file); a pull cut short by a lost link is simply run again.\n"
                   "Files in DIR that the key no longer has are left in place.\n");
     } else if (aCommand == QLatin1String("report")) {
-        text = tr("Usage: keyctl report --csv FILE [--xlsx FILE] [--record NAME]... [--controller TEXT] [connection]\n"
+        text = tr("Usage: keyctl report --csv FILE [--xlsx FILE] [--pdf FILE] [--record NAME]... [--controller TEXT]\n"
+                  "                     [connection]\n"
                   "Writes the results table of the chosen records (all records when none is named) with\n"
                   "the OK/NG verdicts as the CSV report, and its copy into the spreadsheet template\n"
-                  "(settings.json, \"Excel\") when --xlsx is given. --controller fills the signature line.\n");
+                  "(settings.json, \"Excel\") when --xlsx is given. --pdf writes the PDF report: a page or\n"
+                  "more per record with its header, a chart of the moments against the limits and the\n"
+                  "table of verdicts. At least one of --csv and --pdf is given. --controller fills the\n"
+                  "signature line.\n");
     } else if (aCommand == QLatin1String("backup")) {
         text = tr("Usage: keyctl backup DIR [connection]\n"
                   "Saves the key's records into DIR/dbsett and its templates (FioTypes, WheelTypes,\n"

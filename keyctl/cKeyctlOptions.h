@@ -18,6 +18,7 @@ public:
     QStringList iOperands;      // DIR or FILE
     QString iCsv;
     QString iXlsx;
+    QString iPdf;
     QStringList iRecords;
     QString iController;
     bool iHelp = false;

@@ -7,6 +7,9 @@
 #include "keyctl/cKeyctlOptions.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -31,11 +34,28 @@ void Write(FILE* aStream, const QString& aText)
     std::fflush(aStream);
 }
 
+// The PDF report draws text, which needs Qt's font machinery and so a QGuiApplication;
+// without a display it runs on the offscreen platform. Every other job stays a plain
+// QCoreApplication.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--pdf") == 0) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+                && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    QCoreApplication& app = *application;
     qInstallMessageHandler(FilterLog);
 
     // Firmware signing needs no key: its own command line.

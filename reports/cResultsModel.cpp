@@ -109,6 +109,14 @@ bool cResultsModel::ColumnByName(const QString& aName, eColumn& aColumn)
     return false;
 }
 
+QStringList cResultsModel::RecordNames() const
+{
+    QStringList names;
+    for (const Record& record : iRecords)
+        names.append(record.iName);
+    return names;
+}
+
 int cResultsModel::ColumnOf(eColumn aColumn) const
 {
     return iColumns.indexOf(aColumn);

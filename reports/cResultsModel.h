@@ -77,6 +77,13 @@ public:
     int ColumnOf(eColumn aColumn) const;
     eColumn ColumnKind(int aColumn) const { return iColumns.at(aColumn); }
 
+    // What the table was made with, for other reports of the same records.
+    const cTemplateTexts& TemplateTexts() const { return iTexts; }
+    int Units() const { return iUnits; }
+    const cNumberText& NumberText() const { return iNumberText; }
+    // The records listed, in table order.
+    QStringList RecordNames() const;
+
     // Removes every row and forgets the last record listed.
     void Clear();
     // The record of the last row, empty after Clear.

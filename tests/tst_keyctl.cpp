@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QVector>
@@ -412,6 +413,32 @@ private slots:
             QVERIFY2(got.value("type").toString() == type && got.value("value") == cell.second,
                      qPrintable(cell.first + ": " + QJsonDocument(got).toJson(QJsonDocument::Compact)));
         }
+    }
+
+    // The PDF report of chosen records: every record's name, the key's name and the
+    // controller are in its text, one page or more per record.
+    void reportAsPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        cSerialKey key(3);
+        QVERIFY(key.ok);
+        const QStringList all = Files(key.root + "/dbsett").keys();
+        const QString pdf = key.dir.path() + "/records.pdf";
+        const cRun run = Keyctl(QStringList{"report", "--pdf", pdf, "--record", all.at(0), "--record", all.at(2),
+                                            "--controller", "Q. Inspector"}
+                                + key.Link());
+        QCOMPARE(run.code, 0);
+        QProcess process;
+        process.start(pdftotext, {pdf, "-"});
+        QVERIFY(process.waitForFinished(60000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains("Record " + all.at(0)) && text.contains("Record " + all.at(2)), qPrintable(text));
+        QVERIFY(!text.contains("Record " + all.at(1)));
+        QVERIFY(text.contains("Q. Inspector"));
+        QVERIFY(text.contains("Page 1 of "));
+        QCOMPARE(Keyctl(QStringList{"report", "--xlsx", key.dir.path() + "/x.xlsx"} + key.Link()).code, EXIT_USAGE);
     }
 
     void backupToAFreshKeyAndPullBack()

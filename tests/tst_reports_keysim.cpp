@@ -24,7 +24,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
@@ -370,6 +372,26 @@ private slots:
         for (int n = 1; n < sheetRow - rowStart + 1; ++n)
             QCOMPARE(copy.Number(Ref(rowStart + n - 1, 1)), double(n));
         QCOMPARE(copy.Type(Ref(sheetRow, 1)), QString("none"));
+
+        // The PDF report of the same records from the top bar's "Save PDF": the records'
+        // operation numbers and moments are in its text, and it names the key.
+        QPushButton* savePdf = pages.SavePdfButton();
+        QVERIFY(savePdf->isVisible());
+        asked.clear();
+        QTest::mouseClick(savePdf, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{"Save PDF Report"});
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (!pdftotext.isEmpty()) {
+            QProcess process;
+            process.start(pdftotext, {reportBase + ".pdf", "-"});
+            QVERIFY(process.waitForFinished(60000));
+            const QString pdfText = QString::fromUtf8(process.readAllStandardOutput());
+            for (const QString& name : {firstName, secondName}) {
+                QVERIFY2(pdfText.contains(onKey[name].iOperationNumber), qPrintable(name));
+                QVERIFY2(pdfText.contains(Fixed(std::abs(double(onKey[name].iEntries.first().iMoment)), 2)), qPrintable(name));
+            }
+            QVERIFY(pdfText.contains("Smith"));
+        }
 
         // 4. The spreadsheet report of the record with angles, listed beside the memory
         // panel, while the record page (the viewer) shows another record.

@@ -620,6 +620,12 @@ void MainWindow::iBtnSaveReport_Click()
         iPages->ResultsPage()->iBtnSaveReport_Click();
 }
 
+void MainWindow::iBtnSavePdf_Click()
+{
+    if (iPages->ResultsPage())
+        iPages->ResultsPage()->iBtnSavePdf_Click();
+}
+
 void MainWindow::iBtnOpenReport_Click()
 {
     if (iPages->ResultsPage())

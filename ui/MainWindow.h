@@ -163,6 +163,7 @@ public slots:
     void iBtnGetRecords_Click();        // "Upgrade": the firmware update
     void iBtnSelectForReport_Click();
     void iBtnSaveReport_Click();
+    void iBtnSavePdf_Click();
     void iBtnOpenReport_Click();
     void iBtnSettings_Click();          // "Setting": main screen <-> settings screen
     void iBtnLeftMenu_Click();

@@ -189,6 +189,12 @@ void cWindowPages::BuildTopBar()
     form.loButtons->addWidget(iBtnSaveReport);
     connect(iBtnSaveReport, &QPushButton::clicked, &iWindow, &MainWindow::iBtnSaveReport_Click);
 
+    iBtnSavePdf = new QPushButton(tr("Save PDF"), bar);
+    iBtnSavePdf->setObjectName(QStringLiteral("btnSavePdf"));
+    iBtnSavePdf->setToolTip(tr("Save the records of the results as a PDF report"));
+    form.loButtons->addWidget(iBtnSavePdf);
+    connect(iBtnSavePdf, &QPushButton::clicked, &iWindow, &MainWindow::iBtnSavePdf_Click);
+
     iBtnSettings = new QPushButton(tr("Setting"), bar);
     iBtnSettings->setObjectName(QStringLiteral("btnSettings"));
     iBtnSettings->setToolTip(tr("Special key settings"));
@@ -198,7 +204,7 @@ void cWindowPages::BuildTopBar()
 
     // One height along the bar: the command buttons, the message field and the key
     // selector line up. "Select" takes its own colours when it is shown.
-    for (QPushButton* button : {iBtnUpgrade, iBtnSelectForReport, iBtnSaveReport, iBtnSettings}) {
+    for (QPushButton* button : {iBtnUpgrade, iBtnSelectForReport, iBtnSaveReport, iBtnSavePdf, iBtnSettings}) {
         button->setStyleSheet(cPageStyle::ParameterButton());
         button->setFixedHeight(TOP_BAR_HEIGHT);
         button->setMinimumWidth(TOP_BUTTON_MINIMUM_WIDTH);
@@ -321,6 +327,8 @@ void cWindowPages::BuildResultsPage()
     services.iPopups = iWindow.PopupHost();
     services.iSelectButton = iBtnSelectForReport;
     services.iSaveReportButton = iBtnSaveReport;
+    services.iSavePdfButton = iBtnSavePdf;
+    services.iKeyName = [this] { return iKeyConfiguration ? iKeyConfiguration->Names().iKeyName : QString(); };
     services.iProductNumberEnabled = [this] {
         return iKeyConfiguration && iKeyConfiguration->DeviceSettings().iProductNumberEn != 0;
     };

@@ -102,6 +102,7 @@ public:
     QPushButton* UpgradeButton() const { return iBtnUpgrade; }
     QPushButton* SelectButton() const { return iBtnSelectForReport; }
     QPushButton* SaveReportButton() const { return iBtnSaveReport; }
+    QPushButton* SavePdfButton() const { return iBtnSavePdf; }
     QPushButton* SettingsButton() const { return iBtnSettings; }
     QLineEdit* MessageField() const { return iEdtMessage; }
     QLabel* AdcZeroLabel() const { return iLblAdcZero; }
@@ -163,6 +164,7 @@ private:
     QPushButton* iBtnUpgrade = nullptr;
     QPushButton* iBtnSelectForReport = nullptr;
     QPushButton* iBtnSaveReport = nullptr;
+    QPushButton* iBtnSavePdf = nullptr;
     QPushButton* iBtnSettings = nullptr;
     QLineEdit* iEdtMessage = nullptr;
     QLabel* iLblAdcZero = nullptr;

@@ -4,6 +4,8 @@
 #include "reports/cCsvReport.h"
 #include "reports/cExcelCopy.h"
 #include "reports/cExcelSettings.h"
+#include "reports/cRecordPdf.h"
+#include "reports/cResultsModel.h"
 #include "ui/pages/cTimedMessage.h"
 #include "ui/popups/PopupQ.h"
 #include "ui/popups/cPopupHost.h"
@@ -90,6 +92,47 @@ QString cReportActions::SaveReport()
     if (iSavedNotice)
         iSavedNotice->close();
     iSavedNotice = cTimedMessage::Show(cCsvReport::SavedTitle(), cCsvReport::SavedText(path),
+                                       cCsvReport::SAVED_MESSAGE_MS, iServices.iWindow);
+    return path;
+}
+
+QString cReportActions::SavePdf()
+{
+    const auto* results = qobject_cast<const cResultsModel*>(iServices.iResults);
+    if (!results || results->RecordNames().isEmpty()) {
+        ShowRed(tr("Empty Report can't be save!"));
+        return QString();
+    }
+    cRecordPdf::Input input;
+    input.iNow = cDateTimeTexts::Now();
+    const QString chosen = iSaveName(iServices.iWindow, tr("Save PDF Report"),
+                                     cCsvReport::ProposedName(input.iNow.iStamp) + QLatin1String(cRecordPdf::EXTENSION),
+                                     tr("PDF Report (*.pdf);;All Files (*)"));
+    if (chosen.isEmpty())
+        return QString();
+    input.iKeyName = iServices.iKeyName ? iServices.iKeyName() : QString();
+    input.iTexts = results->TemplateTexts();
+    input.iUnits = results->Units();
+    input.iNumbers = results->NumberText();
+    input.iController = iServices.iController ? iServices.iController() : QString();
+    for (const QString& name : results->RecordNames()) {
+        cRecordPdf::Record record;
+        record.iName = name;
+        if (!cRecordFile::Read(cRecordFile::MirrorPath(name), record.iFile)) {
+            ShowRed(tr("The record %1 cannot be read.").arg(name));
+            return QString();
+        }
+        input.iRecords.append(record);
+    }
+    const QString path = cRecordPdf::FileName(chosen);
+    QString error;
+    if (!cRecordPdf::Write(path, input, error)) {
+        ShowRed(error);
+        return QString();
+    }
+    if (iSavedNotice)
+        iSavedNotice->close();
+    iSavedNotice = cTimedMessage::Show(cCsvReport::SavedTitle(), tr("The PDF report was saved to %1").arg(path),
                                        cCsvReport::SAVED_MESSAGE_MS, iServices.iWindow);
     return path;
 }

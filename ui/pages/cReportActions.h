@@ -42,6 +42,7 @@ public:
         std::function<QJsonObject()> iSettingsJson;      // settings.json ("Settings" → "Excel")
         cPopupHost* iPopups = nullptr;                   // red messages; optional
         QWidget* iWindow = nullptr;                      // parent of the dialog, the question and the notice
+        std::function<QString()> iKeyName;               // the key's name for the PDF report; optional
     };
 
     explicit cReportActions(const Services& aServices, QObject* aParent = nullptr);
@@ -56,6 +57,12 @@ public:
     // settings ask for it, and shows the "saved" notice for 5 s. Returns the CSV file
     // written; empty when the dialog was cancelled or the file could not be written.
     QString SaveReport();
+
+    // The PDF report of the records listed in the results table: asks for a name,
+    // writes <name>.pdf from the records' files in the PC mirror and shows the "saved"
+    // notice. Returns the file written; empty when cancelled or failed (a red message
+    // says why).
+    QString SavePdf();
 
     // The spreadsheet report of one record. aInput's date and time are taken from the
     // clock when they are empty. A red message tells why no report was made; a report

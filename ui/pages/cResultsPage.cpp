@@ -75,12 +75,21 @@ cResultsPage::cResultsPage(const Services& aServices, QWidget* aParent)
     iStack->addWidget(BuildResultsSide());
     layout->addWidget(iStack, 1);
 
+    iBtnSavePdf = iServices.iSavePdfButton ? iServices.iSavePdfButton : new QPushButton(this);
+    if (!iServices.iSavePdfButton) {
+        iBtnSavePdf->setText(tr("Save PDF"));
+        iBtnSavePdf->setToolTip(tr("Save the records of the results as a PDF report"));
+        iBtnSavePdf->hide();
+        connect(iBtnSavePdf, &QPushButton::clicked, this, &cResultsPage::iBtnSavePdf_Click);
+    }
+
     cReportActions::Services actions;
     actions.iResults = iModel;
     actions.iController = [this] { return iEdtController->text(); };
     actions.iSettingsJson = iServices.iSettingsJson;
     actions.iPopups = iServices.iPopups;
     actions.iWindow = iServices.iWindow;
+    actions.iKeyName = iServices.iKeyName;
     iActions = new cReportActions(actions, this);
 
     connect(iServices.iLevels, &cRecord::level_changed, this, &cResultsPage::iRecordsLevel_Changed);
@@ -298,6 +307,7 @@ void cResultsPage::UpdateSaveReportButton()
     const bool shown = iWalk.CurrentTab() == cResultsLevels::RESULTS_TAB && isVisibleTo(window())
                        && iModel->rowCount() > 0;
     iBtnSaveReport->setEnabled(shown);
+    iBtnSavePdf->setEnabled(shown);
 }
 
 void cResultsPage::Apply(const cResultsLevels::Step& aStep)
@@ -321,7 +331,10 @@ void cResultsPage::Apply(const cResultsLevels::Step& aStep)
     if (aStep.iSelectButtonShown >= 0)
         iBtnSelect->setVisible(aStep.iSelectButtonShown != 0);
     if (aStep.iReportButtonShown >= 0)
+    {
         iBtnSaveReport->setVisible(aStep.iReportButtonShown != 0);
+        iBtnSavePdf->setVisible(aStep.iReportButtonShown != 0);
+    }
 }
 
 void cResultsPage::iRecordsLevel_Changed(int aLevel)
@@ -550,6 +563,11 @@ void cResultsPage::iBtnMemory_Click()
 void cResultsPage::iBtnSaveReport_Click()
 {
     iActions->SaveReport();
+}
+
+void cResultsPage::iBtnSavePdf_Click()
+{
+    iActions->SavePdf();
 }
 
 void cResultsPage::iBtnOpenReport_Click()

@@ -54,6 +54,8 @@ public:
         // The top bar's buttons; when null the page makes its own (not placed).
         QPushButton* iSelectButton = nullptr;
         QPushButton* iSaveReportButton = nullptr;
+        QPushButton* iSavePdfButton = nullptr;
+        std::function<QString()> iKeyName;                   // for the PDF report; optional
         // The key's product-number setting: the spreadsheet report names the record's
         // product number only when it is on. Optional (off).
         std::function<bool()> iProductNumberEnabled;
@@ -110,6 +112,7 @@ public:
     QStackedWidget* levelsStack() const { return iStack; }
     QPushButton* selectButton() const { return iBtnSelect; }
     QPushButton* saveReportButton() const { return iBtnSaveReport; }
+    QPushButton* savePdfButton() const { return iBtnSavePdf; }
     QLineEdit* controllerField() const { return iEdtController; }
     QLineEdit* reportNameField() const { return iEdtReportName; }
     QPushButton* reportButton() const { return iBtnReport; }
@@ -128,6 +131,7 @@ public slots:
     // The level selector says whether anything is selected for a report.
     void slot_tab_visible(int aOn);
     void iBtnSaveReport_Click();
+    void iBtnSavePdf_Click();
     void iBtnOpenReport_Click();
     // The memory panel's report button.
     void iBtnMemory_Click();
@@ -166,6 +170,7 @@ private:
     QLabel* iLblNoRecord = nullptr;
     QPushButton* iBtnSelect = nullptr;
     QPushButton* iBtnSaveReport = nullptr;
+    QPushButton* iBtnSavePdf = nullptr;
     QLineEdit* iEdtController = nullptr;
     QLineEdit* iEdtReportName = nullptr;
     QPushButton* iBtnReport = nullptr;

@@ -525,6 +525,17 @@
     </message>
 </context>
 <context>
+    <name>cExcelCopy</name>
+    <message>
+        <source>The spreadsheet copy was not made: &quot;Columns&quot; in settings.json names a results column &quot;%1&quot; that does not exist. A source is a column number or one of: %2.</source>
+        <translation>Копия в электронную таблицу не сделана: в &quot;Columns&quot; файла settings.json указан несуществующий столбец результатов &quot;%1&quot;. Источник — номер столбца или одно из имён: %2.</translation>
+    </message>
+    <message>
+        <source>(neither a number nor a name)</source>
+        <translation>(не номер и не имя)</translation>
+    </message>
+</context>
+<context>
     <name>cFileExchange</name>
     <message>
         <source>Got dir ../</source>
@@ -1219,6 +1230,133 @@
     </message>
 </context>
 <context>
+    <name>cRecordPdf</name>
+    <message>
+        <source>Tightening report</source>
+        <translation>Протокол затяжки</translation>
+    </message>
+    <message>
+        <source>Record %1</source>
+        <translation>Запись %1</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Колесо</translation>
+    </message>
+    <message>
+        <source>Assembly unit</source>
+        <translation>Сборочный узел</translation>
+    </message>
+    <message>
+        <source>Operation number</source>
+        <translation>Номер операции</translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation>Алгоритм</translation>
+    </message>
+    <message>
+        <source>Moment limits</source>
+        <translation>Пределы момента</translation>
+    </message>
+    <message>
+        <source>Angle limits</source>
+        <translation>Пределы угла</translation>
+    </message>
+    <message>
+        <source>Bolts measured</source>
+        <translation>Измерено болтов</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>%1 OK, %2 NG</source>
+        <translation>%1 OK, %2 NG</translation>
+    </message>
+    <message>
+        <source>Product number</source>
+        <translation>Номер изделия</translation>
+    </message>
+    <message>
+        <source>Moments of the bolts against the limits, %1</source>
+        <translation>Моменты болтов относительно пределов, %1</translation>
+    </message>
+    <message>
+        <source>upper limit</source>
+        <translation>верхний предел</translation>
+    </message>
+    <message>
+        <source>lower limit</source>
+        <translation>нижний предел</translation>
+    </message>
+    <message>
+        <source>Bolt</source>
+        <translation>Болт</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation>Дата и время</translation>
+    </message>
+    <message>
+        <source>Moment, %1</source>
+        <translation>Момент, %1</translation>
+    </message>
+    <message>
+        <source>Angle, gradus</source>
+        <translation>Угол, град.</translation>
+    </message>
+    <message>
+        <source>Corrected defect, %1</source>
+        <translation>Исправленный брак, %1</translation>
+    </message>
+    <message>
+        <source>Result OK/NG</source>
+        <translation>Результат OK/NG</translation>
+    </message>
+    <message>
+        <source>Controller:</source>
+        <translation>Контролёр:</translation>
+    </message>
+    <message>
+        <source>(sign)</source>
+        <translation>(подпись)</translation>
+    </message>
+    <message>
+        <source>(name)</source>
+        <translation>(Ф.И.О.)</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Страница %1 из %2</translation>
+    </message>
+    <message>
+        <source>There is no record for the PDF report.</source>
+        <translation>Нет записей для отчёта PDF.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>Файл %1 не удаётся записать.</translation>
+    </message>
+</context>
+<context>
     <name>cRecordReport</name>
     <message>
         <source>report</source>
@@ -1270,6 +1408,26 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Empty Report can&apos;t be save!</source>
+        <translation>Пустой отчёт нельзя сохранить!</translation>
+    </message>
+    <message>
+        <source>Save PDF Report</source>
+        <translation>Сохранить отчёт PDF</translation>
+    </message>
+    <message>
+        <source>PDF Report (*.pdf);;All Files (*)</source>
+        <translation>Отчёт PDF (*.pdf);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>The record %1 cannot be read.</source>
+        <translation>Запись %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The PDF report was saved to %1</source>
+        <translation>Отчёт PDF сохранён в файл %1</translation>
     </message>
     <message>
         <source>No program could be started to open the report %1</source>
@@ -1427,6 +1585,14 @@
     <message>
         <source>Open report</source>
         <translation>Открыть отчёт</translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>Сохранить PDF</translation>
+    </message>
+    <message>
+        <source>Save the records of the results as a PDF report</source>
+        <translation>Сохранить записи результатов в отчёт PDF</translation>
     </message>
     <message>
         <source>No record for this choice</source>
@@ -1638,6 +1804,14 @@
     <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>Сохранить PDF</translation>
+    </message>
+    <message>
+        <source>Save the records of the results as a PDF report</source>
+        <translation>Сохранить записи результатов в отчёт PDF</translation>
     </message>
     <message>
         <source>The firmware %1 is older than the key&apos;s %2. Flash the older firmware?</source>
