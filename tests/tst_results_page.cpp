@@ -579,7 +579,7 @@ void tst_results_page::saveReportWithWorkbookCopy()
     QVERIFY(QFile::exists(rig.iAnswer + ".xlsx"));
     QVERIFY(!rig.iHost->message()->isVisible());
 
-    // The shipped columns: date and time into column 2, the bolt number with "#" into
+    // The shipped columns: date and time into column 2, the bolt number (a number) into
     // column 7, the sheet's first column numbering the rows from RowStart 4.
     const QString python = OpenpyxlReader::Python();
     if (python.isEmpty())
@@ -592,9 +592,10 @@ void tst_results_page::saveReportWithWorkbookCopy()
     QCOMPARE(cells.value("B4").toObject().value("value").toString(), dateTime);
     QCOMPARE(cells.value("A4").toObject().value("type").toString(), QString("number"));
     QCOMPARE(cells.value("A4").toObject().value("value").toDouble(), 1.0);
-    QCOMPARE(cells.value("G4").toObject().value("value").toString(), QString("#1"));
+    QCOMPARE(cells.value("G4").toObject().value("type").toString(), QString("number"));
+    QCOMPARE(cells.value("G4").toObject().value("value").toDouble(), 1.0);
     QCOMPARE(cells.value("A5").toObject().value("value").toDouble(), 2.0);
-    QCOMPARE(cells.value("G5").toObject().value("value").toString(), QString("#2"));
+    QCOMPARE(cells.value("G5").toObject().value("value").toDouble(), 2.0);
     QCOMPARE(cells.value("A6").toObject().value("type").toString(), QString("none"));
 
     // A template that is not there: the CSV stands, the user is told about the workbook.
