@@ -177,16 +177,18 @@ void cPainterPages::DrawHeader(const cRecordPdf::Record& aRecord, const QVector<
         {cRecordPdf::tr("Result"), cRecordPdf::tr("%1 OK, %2 NG").arg(ok).arg(aRows.size() - ok)},
     };
     const double top = HEADER_TOP + 18;
-    const double half = CONTENT_WIDTH / 2;
+    // The labels of the right half are the longer ones (also in Russian).
+    const double half = CONTENT_WIDTH / 2 - 8;
+    const double RIGHT_LABEL_WIDTH = 38;
     for (int i = 0; i < left.size(); ++i) {
         const double y = top + i * 7;
         Text(Box(MARGIN, y, 36, 6), left.at(i).first + QLatin1Char(':'), Qt::AlignLeft | Qt::AlignVCenter, Font(9, true));
         Text(Box(MARGIN + 36, y - 0.5, half - 38, 7), left.at(i).second,
              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Font(9));
-        Text(Box(MARGIN + half, y, 32, 6), right.at(i).first + QLatin1Char(':'), Qt::AlignLeft | Qt::AlignVCenter,
-             Font(9, true));
+        Text(Box(MARGIN + half, y, RIGHT_LABEL_WIDTH, 6), right.at(i).first + QLatin1Char(':'),
+             Qt::AlignLeft | Qt::AlignVCenter, Font(9, true));
         const bool anyNg = i == right.size() - 1 && ok < aRows.size();
-        Text(Box(MARGIN + half + 32, y - 0.5, half - 32, 7), right.at(i).second,
+        Text(Box(MARGIN + half + RIGHT_LABEL_WIDTH, y - 0.5, CONTENT_WIDTH - half - RIGHT_LABEL_WIDTH, 7), right.at(i).second,
              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Font(anyNg ? 9 : 8, anyNg),
              anyNg ? QColor(Qt::red) : QColor(Qt::black));
     }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -141,6 +142,34 @@ private slots:
             QDir().mkpath(keep);
             QFile::remove(keep + "/report.pdf");
             QFile::copy(path, keep + "/report.pdf");
+        }
+    }
+
+    // With the interface in Russian the document is Russian, Cyrillic text included.
+    void followsTheInterfaceLanguage()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(KEYDESK_BIN_DIR "/language_ru")));
+        QCoreApplication::installTranslator(&translator);
+        QTemporaryDir dir;
+        cRecordPdf::Input input;
+        input.iTexts.SetOperator(1, "Иван", "И.", "Петров");
+        input.iRecords = {{"record_ru", Record("OP-3", 2, {85.0f, 95.5f})}};
+        const QString path = dir.filePath("ru.pdf");
+        QString error;
+        const bool written = cRecordPdf::Write(path, input, error);
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(written, qPrintable(error));
+        const QString text = Run(pdftotext, {path, "-"});
+        for (const char* expected : {"Протокол затяжки", "Иван И. Петров", "Страница 1 из 1", "95.50", "Н·м", "1 OK, 1 NG"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        const QString keep = qEnvironmentVariable("KEYDESK_KEEP_REPORTS");
+        if (!keep.isEmpty()) {
+            QFile::remove(keep + "/report_ru.pdf");
+            QFile::copy(path, keep + "/report_ru.pdf");
         }
     }
 
