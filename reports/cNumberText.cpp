@@ -46,7 +46,10 @@ bool cNumberText::ReadPlain(const QString& aText, double& aValue, int& aDecimals
     int i = aText.startsWith(QLatin1Char('-')) ? 1 : 0;
     for (; i < aText.size() && aText.at(i).unicode() >= '0' && aText.at(i).unicode() <= '9'; ++i)
         ++digitsBefore;
-    if (digitsBefore == 0)
+    // "0012" is a code (an operation or product number), not the number 12: its zeros
+    // would be lost.
+    const int firstDigit = aText.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (digitsBefore == 0 || (digitsBefore > 1 && aText.at(firstDigit) == QLatin1Char('0')))
         return false;
     int decimals = 0;
     if (i < aText.size()) {

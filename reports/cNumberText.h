@@ -26,7 +26,8 @@ public:
     bool Read(const QString& aText, double& aValue) const;
     // Whether a cell text is a plain number as Fixed() writes them (an optional minus,
     // digits, the separator and digits): then aValue is that number and aDecimals the
-    // digits after the separator. "#12", "10.00-20.00", "-" and "1e5" are not.
+    // digits after the separator. "#12", "10.00-20.00", "-", "1e5" and codes with
+    // leading zeros ("0012") are not.
     bool ReadPlain(const QString& aText, double& aValue, int& aDecimals) const;
 
 private:

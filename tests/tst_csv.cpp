@@ -472,6 +472,45 @@ private slots:
                                      "B6 n FF0000FF None", "dimension A1:K6", "computed A1:K6"}));
     }
 
+    // Which cell texts the copy takes for numbers, as a spreadsheet takes typed texts;
+    // codes with leading zeros stay texts so that no zero is lost.
+    void plainNumbers_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("integer") << "." << "80" << true << 80.0 << 0;
+        QTest::newRow("one decimal") << "." << "66.8" << true << 66.8 << 1;
+        QTest::newRow("comma") << "," << "184,66" << true << 184.66 << 2;
+        QTest::newRow("point when comma") << "," << "184.66" << false << 0.0 << 0;
+        QTest::newRow("negative") << "." << "-12.50" << true << -12.5 << 2;
+        QTest::newRow("zero point") << "." << "0.5" << true << 0.5 << 1;
+        QTest::newRow("symbol") << "." << "#12" << false << 0.0 << 0;
+        QTest::newRow("range") << "." << "10.00-20.00" << false << 0.0 << 0;
+        QTest::newRow("dash") << "." << "-" << false << 0.0 << 0;
+        QTest::newRow("exponent") << "." << "1e5" << false << 0.0 << 0;
+        QTest::newRow("leading zeros") << "." << "0012" << false << 0.0 << 0;
+        QTest::newRow("space") << "." << " 1" << false << 0.0 << 0;
+        QTest::newRow("trailing separator") << "." << "1." << false << 0.0 << 0;
+    }
+    void plainNumbers()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        double read = 0;
+        int readDecimals = 0;
+        QCOMPARE(cNumberText(separator).ReadPlain(text, read, readDecimals), number);
+        if (number) {
+            QCOMPARE(read, value);
+            QCOMPARE(readDecimals, decimals);
+        }
+    }
+
     // A map that cannot be resolved is said so, and no sheet is written.
     void unresolvableMapIsReported_data()
     {
