@@ -525,6 +525,17 @@
     </message>
 </context>
 <context>
+    <name>cExcelCopy</name>
+    <message>
+        <source>The spreadsheet copy was not made: &quot;Columns&quot; in settings.json names a results column &quot;%1&quot; that does not exist. A source is a column number or one of: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(neither a number nor a name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>cFileExchange</name>
     <message>
         <source>Got dir ../</source>
@@ -1218,6 +1229,133 @@
     </message>
 </context>
 <context>
+    <name>cRecordPdf</name>
+    <message>
+        <source>Tightening report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assembly unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operation number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moment limits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle limits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bolts measured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 OK, %2 NG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moments of the bolts against the limits, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>upper limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lower limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bolt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation type="unfinished">No.</translation>
+    </message>
+    <message>
+        <source>Date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moment, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle, gradus</source>
+        <translation type="unfinished">Angle, degrees</translation>
+    </message>
+    <message>
+        <source>Corrected defect, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result OK/NG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(sign)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no record for the PDF report.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>cRecordReport</name>
     <message>
         <source>report</source>
@@ -1272,6 +1410,26 @@
     </message>
     <message>
         <source>No program could be started to open the report %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty Report can&apos;t be save!</source>
+        <translation type="unfinished">An empty report cannot be saved!</translation>
+    </message>
+    <message>
+        <source>Save PDF Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF Report (*.pdf);;All Files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The PDF report was saved to %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1429,6 +1587,14 @@
     </message>
     <message>
         <source>Open report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the records of the results as a PDF report</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1664,6 +1830,14 @@ Minimum version: (%2)</translation>
     </message>
     <message>
         <source>Archive: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the records of the results as a PDF report</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
