@@ -1320,7 +1320,7 @@
     </message>
     <message>
         <source>Angle, gradus</source>
-        <translation type="unfinished">Angle, degrees</translation>
+        <translation>Angle, degrees</translation>
     </message>
     <message>
         <source>Corrected defect, %1</source>
@@ -1414,7 +1414,7 @@
     </message>
     <message>
         <source>Empty Report can&apos;t be save!</source>
-        <translation type="unfinished">An empty report cannot be saved!</translation>
+        <translation>An empty report cannot be saved!</translation>
     </message>
     <message>
         <source>Save PDF Report</source>
