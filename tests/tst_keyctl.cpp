@@ -399,13 +399,15 @@ private slots:
         const QJsonObject read = OpenpyxlReader::Read(python, xlsx, "#1", refs, error);
         QVERIFY2(!read.isEmpty(), qPrintable(error));
         const QJsonObject cells = read.value("cells").toObject();
-        // Column 1 numbers the rows; the others take the columns the settings name
-        // (src 1+2, 3, 4, 5, 6+7, "#" + 10, 9, 12, 14, 15 into columns 2 to 11).
+        // Column 1 numbers the rows; the others take the results columns the settings
+        // name, each under its heading (Date and time, Operator, Wheel, Operation number,
+        // Assembly unit, Bolt, Moment range, Moment, Angle, Result): the assembly unit's
+        // level is not in use, so its column stays empty; numbers are number cells.
         const QVector<QPair<QString, QJsonValue>> expected = {
             {"A4", 1}, {"B4", "05.03.2024 06:07:08"}, {"C4", "Smith Anna "}, {"D4", "Wheel; 22.5\" rear"},
-            {"E4", "A1B2"}, {"F4", "P;7 \"x\" 10.00-20.00"}, {"G4", "#15.50"}, {"H4", "3"}, {"I4", "45.0"},
-            {"J4", " "}, {"K4", ""},
-            {"A5", 2}, {"B5", "31.12.2024 23:59:01"}, {"G5", "#22.25"}, {"I5", "12.5"}, {"J5", "1.50"},
+            {"E4", "A1B2"}, {"F4", ""}, {"G4", 1}, {"H4", "10.00-20.00"}, {"I4", 15.5},
+            {"J4", 45}, {"K4", "OK"},
+            {"A5", 2}, {"B5", "31.12.2024 23:59:01"}, {"G5", 2}, {"I5", 22.25}, {"J5", 12.5},
             {"A6", ""}, {"B6", ""}};
         for (const auto& cell : expected) {
             const QJsonObject got = cells.value(cell.first).toObject();
