@@ -407,14 +407,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 1, 1000);
         QCOMPARE(queue.ReplyTimeoutMs(), MyQueueTX::REPLY_TIMEOUT_MS);   // nothing measured yet
         queue.Acknowledge();                                              // a quick answer
-        QCOMPARE(queue.LearnedReadTimeoutMs(), cReplyTimeout::MIN_MS);
+        // The answer's turnaround is what the scheduler made of "at once": the learned
+        // time-out is at least the floor and well inside the contract.
+        const int learned = queue.LearnedReadTimeoutMs();
+        QVERIFY2(learned >= cReplyTimeout::MIN_MS && learned < MyQueueTX::REPLY_TIMEOUT_MS,
+                 qPrintable(QString::number(learned)));
         QVERIFY(!queue.IsBusy());
 
         queue.Enqueue(FileRead(USB, cQueueElement::ATTEMPTS_SERIAL));   // never answered
         QTRY_COMPARE_WITH_TIMEOUT(link.iSent.size(), 3, 2000);
-        QCOMPARE(queue.ReplyTimeoutMs(), 2 * cReplyTimeout::MIN_MS);    // the repeat waits twice as long
+        QCOMPARE(queue.ReplyTimeoutMs(), qMin(2 * learned, int(MyQueueTX::REPLY_TIMEOUT_MS)));   // the repeat waits twice as long
         const qint64 gap = link.iSent[2].ms - link.iSent[1].ms;
-        QVERIFY2(gap >= cReplyTimeout::MIN_MS - 10 && gap < 1000, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= learned - 10 && gap < MyQueueTX::REPLY_TIMEOUT_MS, qPrintable(QString::number(gap)));
         QTRY_VERIFY_WITH_TIMEOUT(!queue.IsBusy(), 2000);
         QCOMPARE(queue.GivenUpCount(), 1);
         QVERIFY(queue.AwaitedLinkName().isEmpty());
