@@ -3,7 +3,9 @@
 #include "app/cAppDirectory.h"
 #include "app/cConfigFiles.h"
 #include "keyctl/cKeyctlConnection.h"
+#include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationFile.h"
+#include "maintenance/cKeyServices.h"
 #include "maintenance/cCalibrationRecord.h"
 #include "protocol/JsonFunction.h"
 #include "protocol/cDeviceSettings.h"
@@ -280,9 +282,7 @@ int cKeyctlCommands::Backup(cKeyctlConnection& aKey)
 int cKeyctlCommands::Restore(cKeyctlConnection& aKey)
 {
     const QDir dir(Operand());
-    cBackupRestore jobs(aKey.Exchange(), [&aKey](const QByteArray& aRequest, quint32 aNoReply) {
-        return aKey.SendJson(aRequest, aNoReply);
-    });
+    cBackupRestore& jobs = *aKey.Services()->BackupRestore();
     aKey.BeginExchange();
     QStringList written;
     QStringList refused;
@@ -358,34 +358,57 @@ int cKeyctlCommands::TemplatesImport(cKeyctlConnection& aKey)
 
 int cKeyctlCommands::CalibrationSave(cKeyctlConnection& aKey)
 {
-    cJsonReply reply;
-    if (!aKey.Call(cJsonRequests::SettingsCalibrateRead(), QLatin1String(FE_SettingsCalibrate_Read), &reply))
+    // As the window's "save to PC": the key's answer is written into the calibration
+    // folder, from where it is copied to the file asked for.
+    cCalibration* calibration = aKey.Services()->Calibration();
+    QString saved;
+    bool done = false;
+    const QMetaObject::Connection ok = QObject::connect(calibration, &cCalibration::fileSaved, [&](const QString& aPath) {
+        saved = aPath;
+        done = true;
+    });
+    const QMetaObject::Connection failed =
+        QObject::connect(calibration, &cCalibration::fileNotSaved, [&](const QString&) { done = true; });
+    const cCalibrationReplies::KeyFacts facts = aKey.Services()->KeyFacts();
+    const bool answered = calibration->SaveToPc(facts.iFirmwareVersion, facts.iSerialNumber)
+                          && aKey.WaitUntil([&] { return done; }, QLatin1String(FE_SettingsCalibrate_Read));
+    QObject::disconnect(ok);
+    QObject::disconnect(failed);
+    if (!answered)
         return LinkFailed(aKey);
-    QByteArray text = reply.text;
-    const int zero = text.indexOf('\0');
-    if (zero >= 0)
-        text.truncate(zero);
-    if (!cCalibrationFile::Save(Operand(), text))
+    if (saved.isEmpty())
+        return Failed(EXIT_NOT_WRITTEN, tr("cannot write %1").arg(Operand()));
+    QFile file(saved);
+    if (!file.open(QIODevice::ReadOnly) || !cCalibrationFile::Save(Operand(), file.readAll()))
         return Failed(EXIT_NOT_WRITTEN, tr("cannot write %1").arg(Operand()));
     return EXIT_OK;
 }
 
 int cKeyctlCommands::CalibrationLoad(cKeyctlConnection& aKey)
 {
+    // As the window's "load from file": written as it stands, then read back.
+    cCalibration* calibration = aKey.Services()->Calibration();
+    aKey.Capture(QLatin1String(FE_SettingsCalibrate_Read));
+    int readBack = 0;
+    const QMetaObject::Connection applied =
+        QObject::connect(calibration, &cCalibration::recordChanged, [&] { ++readBack; });
+    bool written = false;
     cCalibrationRecord record;
-    if (cCalibrationFile::Load(Operand(), record) != cCalibrationFile::eLoad::Loaded)
+    const cCalibrationFile::eLoad load = calibration->LoadFromFile(Operand(), &written, &record);
+    const bool answered =
+        load == cCalibrationFile::eLoad::Loaded && written
+        && aKey.WaitUntil([&] { return readBack > 0; }, QLatin1String(FE_SettingsCalibrate_Read));
+    QObject::disconnect(applied);
+    if (load != cCalibrationFile::eLoad::Loaded)
         return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 is not a calibration file").arg(Operand()));
-    const QByteArray request = cJsonRequests::SettingsCalibrateWrite(record.ToRequest());
-    if (request.isEmpty())
+    if (!written)
         return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 holds values the key cannot take").arg(Operand()));
-    if (!aKey.Call(request, QLatin1String(FE_SettingsCalibrate_Write)))
+    if (!answered)
         return LinkFailed(aKey);
-    // Read back, so that the key has applied it before we report success.
-    cJsonReply reply;
-    if (!aKey.Call(cJsonRequests::SettingsCalibrateRead(), QLatin1String(FE_SettingsCalibrate_Read), &reply))
-        return LinkFailed(aKey);
+    // The key has applied it when what it reads back is what was sent.
     const cJsonRequests::Calibration sent = record.ToRequest();
-    const cJsonRequests::Calibration back = cCalibrationRecord::FromJson(reply.object).ToRequest();
+    const cJsonRequests::Calibration back =
+        cCalibrationRecord::FromJson(aKey.LastReply(QLatin1String(FE_SettingsCalibrate_Read)).object).ToRequest();
     if (sent.offset != back.offset || sent.amplify != back.amplify || sent.right != back.right
         || sent.left != back.left || sent.used != back.used || sent.nolR != back.nolR || sent.nolL != back.nolL
         || float(sent.nm) != float(back.nm))

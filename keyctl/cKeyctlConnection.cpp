@@ -1,21 +1,17 @@
 #include "keyctl/cKeyctlConnection.h"
 
 #include "app/cGlobalData.h"
-#include "link/ComSlip.h"
-#include "link/MyQueueTX.h"
-#include "link/Packet.h"
-#include "link/cPacketSender.h"
 #include "link/cUsbLink.h"
+#include "maintenance/cKeyServices.h"
 #include "link/cWifi.h"
 #include "protocol/JsonFunction.h"
 #include "protocol/cFileExchange.h"
-#include "protocol/cFileTransfer.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonRequests.h"
 #include "protocol/cKeyConfiguration.h"
-#include "protocol/cLinkAdapter.h"
+#include "protocol/cKeySession.h"
+#include "protocol/cKeySupervisor.h"
 #include "protocol/cMirrorPath.h"
-#include "protocol/cPacketRouter.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,9 +21,6 @@
 using namespace JsonFunction;
 
 namespace {
-
-// What the key answers to the PC's answer of its announcement.
-constexpr int TEST_CONNECT_COUNTER = 10;
 
 QString DirectoryOf(const QString& aKeyDirectory)
 {
@@ -40,63 +33,43 @@ cKeyctlConnection::cKeyctlConnection(const Options& aOptions, QObject* aParent)
     : QObject(aParent)
     , iOptions(aOptions)
     , iGlobalData(std::make_unique<cGlobalData>())
-    , iUsb(std::make_unique<cUsbLink>())
+    , iSession(std::make_unique<cKeySession>(iGlobalData.get()))
+    , iServices(std::make_unique<cKeyServices>(iSession.get()))
 {
-    iGlobalData->iUsbLink = iUsb.get();
-    iSender = std::make_unique<cPacketSender>(iUsb.get());
-    connect(iUsb.get(), &cUsbLink::errorOccurred, this, [this](QSerialPort::SerialPortError aError) {
-        if (iUsb->HandleError(aError)) {
-            iUsb->Close();
-            iLinkLost = true;
-        }
+    // A command reads what it needs itself: the connection only identifies the key.
+    iSession->Supervisor()->SetBurst(cKeySupervisor::eBurst::Identify);
+    iSession->Supervisor()->SetKeyFilter([this](const QString& aMac) {
+        return iOptions.iMac.isEmpty() || aMac.compare(iOptions.iMac, Qt::CaseInsensitive) == 0;
     });
-    connect(iUsb.get(), &cUsbLink::slipCreated, this, [this](ComSlip* aSlip) {
-        connect(aSlip, &ComSlip::rx_data, this, [this](RxDataBuffer aBuffer) {
-            if (aBuffer.linkName == ComSlip::LINK_NAME)
-                aBuffer.linkName.clear();
-            iRouter->Receive(aBuffer);
-        });
-    });
-    // Wi-Fi is made only when it is used (ListenWifi), so that a serial run binds no port.
-    iLinks = std::make_unique<cLinkAdapter>(iGlobalData.get(), iSender.get(), iUsb.get(), nullptr);
-    iCalls = std::make_unique<cJsonCalls>(iLinks.get());
-    iConfiguration = std::make_unique<cKeyConfiguration>(iGlobalData.get(), iCalls.get());
-    iRouter = std::make_unique<cPacketRouter>(iGlobalData.get(), iCalls.get());
-
-    iExchange = std::make_unique<cFileExchange>(
-        [this](const QByteArray& aPayload) {
-            return iSender->SendPacket(iGlobalData->iActiveInterface, Packet::TYPE_FILE, Packet::SECOND_BYTE_FILE,
-                                       reinterpret_cast<const quint8*>(aPayload.constData()), aPayload.size(),
-                                       cFileTransfer::REQUEST_ATTEMPTS, cFileTransfer::NO_REPLY);
-        },
-        [this](const QString& aLinkName) { iCalls->AcknowledgeReply(aLinkName); });
-    iExchange->SetLinkBusyFunction([this] {
-        const MyQueueTX* queue = ActiveQueue();
-        return queue && queue->IsBusy();
-    });
-    iExchange->SetReplyTimeoutFunction([this] {
-        const MyQueueTX* queue = ActiveQueue();
-        return queue ? queue->LearnedReadTimeoutMs() : 0;
-    });
-    connect(iRouter.get(), &cPacketRouter::filePacket, iExchange.get(), &cFileExchange::ReceiveFilePacket);
-    connect(iExchange.get(), &cFileExchange::files_got_dir, this,
+    connect(iSession.get(), &cKeySession::keyLost, this, [this] { iLinkLost = true; });
+    connect(iSession.get(), &cKeySession::keyIdentified, this, [this] { iIdentified = true; });
+    connect(iSession.get(), &cKeySession::serialPortClosed, this, [this] { iLinkLost = true; });
+    connect(iSession->Exchange(), &cFileExchange::files_got_dir, this,
             [this](const QStringList& aDirectories) { iGotDirectories += aDirectories; });
-    auto* tick = new QTimer(this);
-    tick->setInterval(FILE_TICK_MS);
-    connect(tick, &QTimer::timeout, iExchange.get(), &cFileExchange::TickFileList);
-    tick->start();
 }
 
 cKeyctlConnection::~cKeyctlConnection()
 {
-    // The services go before the links they point at.
-    iExchange.reset();
-    iRouter.reset();
-    iConfiguration.reset();
-    iCalls.reset();
-    iLinks.reset();
-    iWifi.reset();
-    iUsb.reset();
+    iServices.reset();
+    iSession.reset();
+}
+
+bool cKeyctlConnection::WaitUntil(const std::function<bool()>& aDone, const QString& aWhat)
+{
+    if (WaitFor(aDone, [] { return QString(); }))
+        return true;
+    Fail(eFailure::Transfer, tr("transfer failed: no answer to %1").arg(aWhat));
+    return false;
+}
+
+cFileExchange* cKeyctlConnection::Exchange() const
+{
+    return iSession->Exchange();
+}
+
+cKeyConfiguration* cKeyctlConnection::Configuration() const
+{
+    return iSession->Configuration();
 }
 
 void cKeyctlConnection::Fail(eFailure aFailure, const QString& aError)
@@ -117,7 +90,7 @@ bool cKeyctlConnection::Connect()
             return false;
     } else {
         // A USB key recognised by its serial number first, then a Wi-Fi key.
-        const QString port = iUsb->FindKeySerialPort();
+        const QString port = iSession->Usb()->FindKeySerialPort();
         if (port.isEmpty() || !ConnectSerial(port)) {
             iError.clear();
             iFailure = eFailure::None;
@@ -135,68 +108,36 @@ bool cKeyctlConnection::ConnectSerial(const QString& aPort)
         return false;
     }
     // A relative path would be taken for a port name of the system.
-    iUsb->SetExtraPorts({QFileInfo(aPort).absoluteFilePath()});
-    if (!iUsb->Connect()) {
+    if (!iSession->OpenSerialPort(QFileInfo(aPort).absoluteFilePath())) {
         Fail(eFailure::NoKey, tr("no key found: the port %1 cannot be opened").arg(aPort));
         return false;
     }
-    iGlobalData->iActiveInterface = cGlobalData::INTERFACE_USB;
     iLinkText = QStringLiteral("USB ") + aPort;
+    iSession->Connect(cGlobalData::INTERFACE_USB);
     return true;
 }
 
 bool cKeyctlConnection::ListenWifi()
 {
-    iWifi = std::make_unique<cWifi>();
-    if (!iWifi->StartListening(iOptions.iPcAddress, iOptions.iPcPort)) {
+    if (!iSession->StartWifi(iOptions.iPcAddress, iOptions.iPcPort)) {
         Fail(eFailure::NoKey, tr("no key found: cannot listen for Wi-Fi keys on %1:%2")
                                   .arg(iOptions.iPcAddress)
                                   .arg(iOptions.iPcPort));
         return false;
     }
-    iSender->SetWifi(iWifi.get());
-    iLinks = std::make_unique<cLinkAdapter>(iGlobalData.get(), iSender.get(), iUsb.get(), iWifi.get());
-    // cJsonCalls keeps a pointer to the adapter: make it again around the new one, with
-    // the services that registered with it.
-    iConfiguration.reset();
-    iRouter.reset();
-    iCalls = std::make_unique<cJsonCalls>(iLinks.get());
-    iConfiguration = std::make_unique<cKeyConfiguration>(iGlobalData.get(), iCalls.get());
-    iRouter = std::make_unique<cPacketRouter>(iGlobalData.get(), iCalls.get());
-    connect(iRouter.get(), &cPacketRouter::filePacket, iExchange.get(), &cFileExchange::ReceiveFilePacket);
-    iCaptured.clear();
-    iCalls->AddHandler(QLatin1String(FE_WiFi_I_Am_Here), this, [this](const cJsonReply& r) { OnAnnouncement(r); });
-
-    connect(iWifi.get(), &cWifi::rx_data, this, [this](RxDataBuffer aBuffer) { iRouter->Receive(aBuffer); });
-    connect(iWifi.get(), &cWifi::interface_changed, this,
-            [this](int aInterface) { iGlobalData->iActiveInterface = quint8(aInterface); });
-    connect(iWifi.get(), &cWifi::combobox_empty, this, [this] {
+    connect(iSession->Wifi(), &cWifi::combobox_empty, this, [this] {
         if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI)
             iLinkLost = true;
     });
     return true;
 }
 
-void cKeyctlConnection::OnAnnouncement(const cJsonReply& aReply)
-{
-    const QString mac = aReply.object.value(QLatin1String("MAC")).toString();
-    if (cJsonCalls::IsSerialLinkName(mac))
-        return;
-    if (!iOptions.iMac.isEmpty() && mac.compare(iOptions.iMac, Qt::CaseInsensitive) != 0)
-        return;
-    iLinks->RegisterKey(quint16(aReply.object.value(QLatin1String("RemotePort")).toInt()),
-                        quint16(aReply.object.value(QLatin1String("LocalPort")).toInt()), mac,
-                        aReply.object.value(QLatin1String("KeyName")).toString(),
-                        aReply.object.value(QLatin1String("OperatorName")).toString(), aReply.senderAddress,
-                        aReply.senderPort);
-    iCalls->SendJsonRequestToKey(mac, cJsonRequests::WiFiIAmHere(TEST_CONNECT_COUNTER), cJsonCalls::NO_REPLY);
-}
-
 bool cKeyctlConnection::WaitForWifiKey()
 {
     QElapsedTimer clock;
     clock.start();
-    while (iWifi->SelectedKeyMAC().isEmpty() || iGlobalData->iActiveInterface != cGlobalData::INTERFACE_WIFI) {
+    cWifi* wifi = iSession->Wifi();
+    while (wifi->SelectedKeyMAC().isEmpty() || iGlobalData->iActiveInterface != cGlobalData::INTERFACE_WIFI) {
         if (clock.elapsed() > iOptions.iTimeoutMs) {
             Fail(eFailure::NoKey, iOptions.iMac.isEmpty()
                                       ? tr("no key found: no Wi-Fi key announced itself on %1:%2")
@@ -209,14 +150,15 @@ bool cKeyctlConnection::WaitForWifiKey()
         QTimer::singleShot(WAIT_SLICE_MS, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    iLinkText = QStringLiteral("Wi-Fi ") + iWifi->SelectedKeyMAC();
+    iLinkText = QStringLiteral("Wi-Fi ") + wifi->SelectedKeyMAC();
+    iSession->Connect(cGlobalData::INTERFACE_WIFI);
     return true;
 }
 
 bool cKeyctlConnection::ReadKey()
 {
-    // The first answer proves that a key is there; no answer means no key.
-    if (!Call(cJsonRequests::DeviceSettingRead(), QLatin1String(FE_DeviceSetting_Read))) {
+    // The session asked the key who it is; no answer means no key.
+    if (!WaitFor([this] { return iIdentified; }, [] { return QString(); })) {
         iFailure = eFailure::None;
         Fail(eFailure::NoKey, tr("no key found: no answer on %1").arg(iLinkText));
         return false;
@@ -229,7 +171,7 @@ void cKeyctlConnection::Capture(const QString& aFunction)
     if (iCaptured.contains(aFunction))
         return;
     iCaptured.insert(aFunction);
-    iCalls->AddHandler(aFunction, this, [this, aFunction](const cJsonReply& aReply) {
+    iSession->Calls()->AddHandler(aFunction, this, [this, aFunction](const cJsonReply& aReply) {
         iReplies.insert(aFunction, aReply);
         iReplyCount[aFunction] += 1;
     });
@@ -237,14 +179,14 @@ void cKeyctlConnection::Capture(const QString& aFunction)
 
 bool cKeyctlConnection::SendJson(const QByteArray& aRequest, quint32 aNoReply)
 {
-    return iCalls->SendJsonRequest(aRequest, aNoReply);
+    return iSession->Calls()->SendJsonRequest(aRequest, aNoReply);
 }
 
 bool cKeyctlConnection::Call(const QByteArray& aRequest, const QString& aFunction, cJsonReply* aReply)
 {
     Capture(aFunction);
     const int before = iReplyCount.value(aFunction);
-    if (!iCalls->SendJsonRequest(aRequest)) {
+    if (!iSession->Calls()->SendJsonRequest(aRequest)) {
         Fail(eFailure::Transfer, tr("transfer failed: %1 could not be sent").arg(aFunction));
         return false;
     }
@@ -256,16 +198,6 @@ bool cKeyctlConnection::Call(const QByteArray& aRequest, const QString& aFunctio
     if (aReply)
         *aReply = iReplies.value(aFunction);
     return true;
-}
-
-MyQueueTX* cKeyctlConnection::ActiveQueue() const
-{
-    const quint8 active = iGlobalData->iActiveInterface;
-    if ((active & cGlobalData::INTERFACE_USB) && iUsb->Slip())
-        return iUsb->Slip()->Queue();
-    if ((active & cGlobalData::INTERFACE_WIFI) && iWifi)
-        return iWifi->QueueOfKey(iWifi->SelectedKeyMAC());
-    return nullptr;
 }
 
 bool cKeyctlConnection::WaitFor(const std::function<bool()>& aDone, const std::function<QString()>& aProgressMark)
@@ -312,8 +244,8 @@ bool cKeyctlConnection::WaitForDirectories(const QStringList& aKeyDirectories)
                 bytes += entry.size();
         }
         return QStringLiteral("%1 %2 %3 %4")
-            .arg(iExchange->PendingCount())
-            .arg(iExchange->PendingListingCount())
+            .arg(iSession->Exchange()->PendingCount())
+            .arg(iSession->Exchange()->PendingListingCount())
             .arg(files)
             .arg(bytes);
     };
@@ -325,7 +257,7 @@ bool cKeyctlConnection::WaitForDirectories(const QStringList& aKeyDirectories)
     iLastProgressLine.clear();
     if (!WaitFor(done, mark)) {
         Fail(eFailure::Transfer, tr("transfer failed: the key stopped answering (%1 files still pending)")
-                                     .arg(iExchange->PendingCount()));
+                                     .arg(iSession->Exchange()->PendingCount()));
         iProgressFolders.clear();
         return false;
     }
@@ -350,7 +282,7 @@ void cKeyctlConnection::ReportProgress(bool aFinal)
         for (const QFileInfo& entry : entries)
             bytes += entry.size();
     }
-    const int total = files + (aFinal ? 0 : iExchange->PendingCount());
+    const int total = files + (aFinal ? 0 : iSession->Exchange()->PendingCount());
     const double seconds = qMax<qint64>(now, 1) / 1000.0;
     const QString line = tr("%1 of %2 files, %3 bytes, %4 kB/s")
                              .arg(files)
@@ -365,7 +297,7 @@ void cKeyctlConnection::ReportProgress(bool aFinal)
 
 void cKeyctlConnection::BeginExchange()
 {
-    iExchange->BeginConnection();
+    iSession->Exchange()->BeginConnection();
     iGotDirectories.clear();
 }
 
@@ -374,7 +306,7 @@ bool cKeyctlConnection::Fetch(const QStringList& aDirectories)
     BeginExchange();
     QStringList keyDirectories;
     for (const QString& directory : aDirectories) {
-        if (!iExchange->GetFromKey(directory, QLatin1String(cFileExchange::ALL_FILES))) {
+        if (!iSession->Exchange()->GetFromKey(directory, QLatin1String(cFileExchange::ALL_FILES))) {
             Fail(eFailure::Transfer, tr("transfer failed: %1 could not be requested").arg(directory));
             return false;
         }
@@ -387,7 +319,7 @@ bool cKeyctlConnection::Put(const QString& aDirectory, const QStringList& aPcFil
 {
     BeginExchange();
     for (const QString& file : aPcFiles) {
-        if (!iExchange->PutToKey(aDirectory, file, true)) {
+        if (!iSession->Exchange()->PutToKey(aDirectory, file, true)) {
             Fail(eFailure::Transfer, tr("transfer failed: %1 could not be sent").arg(file));
             return false;
         }

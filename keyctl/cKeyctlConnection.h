@@ -12,22 +12,17 @@
 #include <functional>
 #include <memory>
 
-class MyQueueTX;
 class cFileExchange;
 class cGlobalData;
-class cJsonCalls;
 class cKeyConfiguration;
-class cLinkAdapter;
-class cPacketRouter;
-class cPacketSender;
-class cUsbLink;
-class cWifi;
+class cKeyServices;
+class cKeySession;
 
 // The key without a window: finds it (a given serial port, Wi-Fi, or a USB key by its
-// serial number and then Wi-Fi), talks to it through the same link, protocol and file
-// exchange classes as the desktop, and waits for its answers with a time-out. File
-// exchanges go into the PC mirror below cAppDirectory, which the caller points at a
-// work folder first.
+// serial number and then Wi-Fi), talks to it through a key session as the desktop does
+// (with its supervision: a key that stops answering ends the wait), and waits for its
+// answers with a time-out. File exchanges go into the PC mirror below cAppDirectory,
+// which the caller points at a work folder first.
 class cKeyctlConnection : public QObject
 {
     Q_OBJECT
@@ -36,7 +31,6 @@ public:
     static constexpr quint16 DEFAULT_PC_PORT = 32555;
     static constexpr int WAIT_SLICE_MS = 20;
     static constexpr int PROGRESS_PERIOD_MS = 500;
-    static constexpr int FILE_TICK_MS = 200;
 
     struct Options
     {
@@ -75,8 +69,17 @@ public:
     // The same after the caller has handed files to the exchange itself (cBackupRestore).
     bool WaitForWrites(const QStringList& aDirectories);
 
-    cFileExchange* Exchange() const { return iExchange.get(); }
-    cKeyConfiguration* Configuration() const { return iConfiguration.get(); }
+    cKeySession* Session() const { return iSession.get(); }
+    // The calibration and the backup and restore jobs, as the window has them.
+    cKeyServices* Services() const { return iServices.get(); }
+    // Runs the event loop until aDone; false (a transfer failure) after the time-out or
+    // when the link was lost.
+    bool WaitUntil(const std::function<bool()>& aDone, const QString& aWhat);
+    // Keeps the key's objects named aFunction from now on; LastReply gives the last one.
+    void Capture(const QString& aFunction);
+    cJsonReply LastReply(const QString& aFunction) const { return iReplies.value(aFunction); }
+    cFileExchange* Exchange() const;
+    cKeyConfiguration* Configuration() const;
     cGlobalData* GlobalData() const { return iGlobalData.get(); }
     bool SendJson(const QByteArray& aRequest, quint32 aNoReply);
 
@@ -91,32 +94,24 @@ private:
     bool ListenWifi();
     bool WaitForWifiKey();
     bool ReadKey();
-    void Capture(const QString& aFunction);
-    void OnAnnouncement(const cJsonReply& aReply);
     // Runs the event loop until aDone, or until aProgressMark stays the same for the
     // time-out (a stalled exchange), or the link is lost.
     bool WaitFor(const std::function<bool()>& aDone, const std::function<QString()>& aProgressMark);
     bool WaitForDirectories(const QStringList& aKeyDirectories);
-    MyQueueTX* ActiveQueue() const;
     void ReportProgress(bool aFinal);
     void Fail(eFailure aFailure, const QString& aError);
 
     Options iOptions;
-    std::unique_ptr<cGlobalData> iGlobalData;
-    std::unique_ptr<cUsbLink> iUsb;
-    std::unique_ptr<cWifi> iWifi;
-    std::unique_ptr<cPacketSender> iSender;
-    std::unique_ptr<cLinkAdapter> iLinks;
-    std::unique_ptr<cJsonCalls> iCalls;
-    std::unique_ptr<cKeyConfiguration> iConfiguration;
-    std::unique_ptr<cPacketRouter> iRouter;
-    std::unique_ptr<cFileExchange> iExchange;
+    std::unique_ptr<cGlobalData> iGlobalData;   // the session's connection state
+    std::unique_ptr<cKeySession> iSession;
+    std::unique_ptr<cKeyServices> iServices;
 
     QSet<QString> iCaptured;                 // function names with a capture handler
     QHash<QString, cJsonReply> iReplies;     // the last object of each captured name
     QHash<QString, int> iReplyCount;
     QStringList iGotDirectories;             // "/" + directory, as reported
     bool iLinkLost = false;
+    bool iIdentified = false;   // the key answered FE_DeviceSetting_Read
     QString iLinkText;
     QString iError;
     eFailure iFailure = eFailure::None;

@@ -118,8 +118,10 @@ bool cCalibration::SaveToPc(quint16 aFirmwareVersion, const QString& aSerialNumb
     return true;
 }
 
-cCalibrationFile::eLoad cCalibration::LoadFromFile(const QString& aPath)
+cCalibrationFile::eLoad cCalibration::LoadFromFile(const QString& aPath, bool* aWritten, cCalibrationRecord* aLoaded)
 {
+    if (aWritten)
+        *aWritten = false;
     cCalibrationRecord fromFile;
     const cCalibrationFile::eLoad result = cCalibrationFile::Load(aPath, fromFile);
     if (result == cCalibrationFile::eLoad::NotOpened) {
@@ -128,7 +130,11 @@ cCalibrationFile::eLoad cCalibration::LoadFromFile(const QString& aPath)
     }
     if (result != cCalibrationFile::eLoad::Loaded)
         return result;
-    Write(fromFile);
+    if (aLoaded)
+        *aLoaded = fromFile;
+    const bool written = Write(fromFile);
+    if (aWritten)
+        *aWritten = written;
     if (iSend)
         iSend(cJsonRequests::SettingsCalibrateRead());
     return result;

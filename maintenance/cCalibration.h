@@ -65,7 +65,10 @@ public:
     bool SaveToPc(quint16 aFirmwareVersion, const QString& aSerialNumber);
     // Writes the calibration of a file to the key as it stands, without the checks, and
     // reads it back so that the page and a fresh file show what the key now holds.
-    cCalibrationFile::eLoad LoadFromFile(const QString& aPath);
+    // aWritten tells whether the write went out (a file with values that no request can
+    // carry sends nothing); aLoaded receives the calibration of the file.
+    cCalibrationFile::eLoad LoadFromFile(const QString& aPath, bool* aWritten = nullptr,
+                                         cCalibrationRecord* aLoaded = nullptr);
 
     const cCalibrationRecord& Record() const { return iRecord; }
     int Scheme() const { return iRecord.iUsed; }

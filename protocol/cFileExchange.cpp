@@ -6,7 +6,10 @@
 #include "protocol/cMirrorPath.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -67,29 +70,54 @@ void cFileExchange::BeginConnection()
     SetProgressVisible(true);
 }
 
+QString cFileExchange::KeepCopy(const QString& aKeyDirectory, const QString& aPcFilePath)
+{
+    // The mirror that the file may come from is emptied by the next connection: the
+    // upload goes on from a copy of its own, at <copies>/<key directory>/<file>.
+    if (!iWriteCopies)
+        iWriteCopies = std::make_unique<QTemporaryDir>();
+    if (!iWriteCopies->isValid())
+        return aPcFilePath;
+    const QString root = iWriteCopies->path();
+    if (aPcFilePath.startsWith(root + SEPARATOR))
+        return aPcFilePath;   // already a copy
+    const QString copy = root + aKeyDirectory + SEPARATOR + QFileInfo(aPcFilePath).fileName();
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    if (!QFile::copy(aPcFilePath, copy)) {
+        Log(QStringLiteral("*** ERROR *** SUSPEND WRITE COPY:") + aPcFilePath);
+        return aPcFilePath;
+    }
+    return copy;
+}
+
 void cFileExchange::SuspendWrites()
 {
-    iSuspendedWrites.clear();
     for (const auto& entry : iPending) {
         if (entry->op != FilePacket::FA_WRITE)
             continue;
         const bool remembered = iWrittenDirectories.contains(entry->keyDirectory.mid(1));
-        iSuspendedWrites.append(
-            SuspendedWrite{entry->keyDirectory, entry->secondName, entry->group, entry->flag, remembered});
+        const QString copy = KeepCopy(entry->keyDirectory, entry->secondName);
+        const auto same = std::find_if(iSuspendedWrites.begin(), iSuspendedWrites.end(), [&](const SuspendedWrite& w) {
+            return w.keyDirectory == entry->keyDirectory && QFileInfo(w.pcFilePath).fileName() == QFileInfo(copy).fileName();
+        });
+        if (same != iSuspendedWrites.end())
+            iSuspendedWrites.erase(same);
+        if (iSuspendedWrites.isEmpty())
+            iSuspendedSince.start();
+        iSuspendedWrites.append(SuspendedWrite{entry->keyDirectory, copy, entry->group, entry->flag, remembered});
         Log(QStringLiteral("SUSPEND WRITE PATH=") + entry->keyPath);
     }
-    if (!iSuspendedWrites.isEmpty())
-        iSuspendedSince.start();
 }
 
-void cFileExchange::ResumeWrites(bool aSameLink)
+void cFileExchange::ResumeWrites(bool aSameKey)
 {
     const QVector<SuspendedWrite> writes = iSuspendedWrites;
     iSuspendedWrites.clear();
     if (writes.isEmpty())
         return;
-    if (!aSameLink || !iSuspendedSince.isValid() || iSuspendedSince.elapsed() > RESUME_WINDOW_MS) {
-        Log(QStringLiteral("SUSPENDED WRITES DROPPED: count=") + QString::number(writes.size()));
+    if (!aSameKey || !iSuspendedSince.isValid() || iSuspendedSince.elapsed() > RESUME_WINDOW_MS) {
+        DropWrites(writes);
         return;
     }
     for (const SuspendedWrite& write : writes) {
@@ -100,6 +128,26 @@ void cFileExchange::ResumeWrites(bool aSameLink)
             + QFileInfo(write.pcFilePath).fileName());
         RequestFileWrite(write.keyDirectory, write.pcFilePath, write.group, write.flag);
     }
+}
+
+void cFileExchange::DropWrites(const QVector<SuspendedWrite>& aWrites)
+{
+    QStringList names;
+    for (const SuspendedWrite& write : aWrites)
+        names << write.keyDirectory + SEPARATOR + QFileInfo(write.pcFilePath).fileName();
+    Log(QStringLiteral("SUSPENDED WRITES DROPPED: count=") + QString::number(aWrites.size()) + QLatin1Char(' ')
+        + names.join(QLatin1Char(' ')));
+    emit writesDropped(names);
+    emit statusLine(tr("Not written to the key: %1").arg(names.join(QStringLiteral(", "))));
+}
+
+void cFileExchange::DropExpiredWrites()
+{
+    if (iSuspendedWrites.isEmpty() || !iSuspendedSince.isValid() || iSuspendedSince.elapsed() <= RESUME_WINDOW_MS)
+        return;
+    const QVector<SuspendedWrite> writes = iSuspendedWrites;
+    iSuspendedWrites.clear();
+    DropWrites(writes);
 }
 
 void cFileExchange::ReceiveFilePacket(const RxDataBuffer& aBuffer)
@@ -514,6 +562,7 @@ void cFileExchange::ReportFile(const QString& aDirectory, const QString& aFile)
 
 void cFileExchange::TickFileList()
 {
+    DropExpiredWrites();
     if (iPending.empty() && iListings.isEmpty()) {
         iBusyCount = 0;
         SetBusy(false);

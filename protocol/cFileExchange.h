@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <functional>
@@ -86,14 +87,16 @@ public:
     void BeginConnection();
 
     // The key was declared lost (it stopped answering): its unfinished writes are set
-    // aside, since the next connection empties the pending list. They are kept through
-    // BeginConnection until ResumeWrites.
+    // aside, each from a copy of its PC file (the next connection empties the mirror it
+    // may come from), since the next connection empties the pending list. They are kept
+    // through BeginConnection until ResumeWrites, or until RESUME_WINDOW_MS have passed.
     void SuspendWrites();
-    // A connection has begun. With aSameLink, and when the key came back within
-    // RESUME_WINDOW_MS of its loss, the writes set aside start again from their first
-    // part (a written directory is fetched back after them as before); otherwise they
-    // are dropped, so that a different key never gets them.
-    void ResumeWrites(bool aSameLink);
+    // The key of a new connection has told who it is. With aSameKey, and when it came
+    // back within RESUME_WINDOW_MS of the loss, the writes set aside start again from
+    // their first part (a written directory is fetched back after them as before);
+    // otherwise they are dropped and named (writesDropped, the status line and the log),
+    // so that a different key never gets them.
+    void ResumeWrites(bool aSameKey);
     int SuspendedWriteCount() const { return iSuspendedWrites.size(); }
 
     // Every received packet of type 0x31: acknowledged, the silence counters restart,
@@ -159,6 +162,9 @@ signals:
     void progressChanged(bool aVisible, int aPendingCount);
     // The key's log has arrived: show it in the desktop's viewer.
     void openLogFile(const QString& aPath);
+    // Writes set aside at a loss were dropped: these files ("/" + directory + "/" + file)
+    // did not reach the key.
+    void writesDropped(const QStringList& aKeyPaths);
 
 private:
     struct SuspendedWrite
@@ -185,6 +191,10 @@ private:
     void DirectoryListed(const QString& aKeyDirectory, quint8 aFlag) override;
     void TransferFailed(FileOperation& aEntry) override;
 
+    QString KeepCopy(const QString& aKeyDirectory, const QString& aPcFilePath);
+    void DropWrites(const QVector<SuspendedWrite>& aWrites);
+    // Writes set aside longer than RESUME_WINDOW_MS are dropped.
+    void DropExpiredWrites();
     // Starts waiting entries, in list order, while fewer than TRANSFER_WINDOW are under way.
     void StartWaiting();
     // Drops an entry that failed GIVE_UP_FAILURES times and completes what waited for it;
@@ -233,4 +243,5 @@ private:
     bool iLogRequested = false;
     QVector<SuspendedWrite> iSuspendedWrites;
     QElapsedTimer iSuspendedSince;
+    std::unique_ptr<QTemporaryDir> iWriteCopies;   // the PC files of the writes set aside
 };

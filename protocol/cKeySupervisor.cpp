@@ -9,7 +9,6 @@
 #include "protocol/cJsonReply.h"
 #include "protocol/cJsonRequests.h"
 #include "protocol/cKeyClock.h"
-#include "protocol/cKeyStatusView.h"
 #include "protocol/cSupervisedLinks.h"
 
 #include <QDebug>
@@ -21,9 +20,7 @@ namespace {
 
 constexpr double ADC_FULL_SCALE = 65535.0;
 constexpr int MOMENT_DECIMALS = 2;
-constexpr int PAGE_MASK = 0xFF;            // PCMenu carries the low 8 bits of the page index
-const char* const LINE_BREAK = "\r\n";
-const char* const PICTURE_SUFFIX = ".png";
+constexpr int PC_MENU_MASK = 0xFF;         // PCMenu carries the low 8 bits of what the PC shows
 
 // Integers of the key's objects, narrowed to the widths the key gives them.
 quint8 Byte(const QJsonObject& aObject, const char* aMember)
@@ -41,20 +38,14 @@ QString Text(const QJsonObject& aObject, const char* aMember)
     return aObject.value(QLatin1String(aMember)).toString();
 }
 
-QString LevelIcon(const char* aPrefix, quint8 aLevel)
-{
-    return QLatin1String(aPrefix) + QString::number(aLevel) + QLatin1String(PICTURE_SUFFIX);
-}
-
 } // namespace
 
 cKeySupervisor::cKeySupervisor(cGlobalData* aGlobalData, cJsonCalls* aCalls, cSupervisedLinks* aLinks,
-                               cKeyStatusView* aView, QObject* aParent)
+                               QObject* aParent)
     : QObject(aParent)
     , iGlobalData(aGlobalData)
     , iCalls(aCalls)
     , iLinks(aLinks)
-    , iView(aView)
     , iClock([] { return QDateTime::currentDateTime(); })
 {
     iLosingSends = [this] {
@@ -78,11 +69,16 @@ cKeySupervisor::cKeySupervisor(cGlobalData* aGlobalData, cJsonCalls* aCalls, cSu
 
 void cKeySupervisor::GetKeyParamenters()
 {
+    iSerialSilent = false;
     emit connectionStarted();
-    iView->ShowMeasurementPage();
 
     iCalls->SendJsonRequest(cJsonRequests::KeyNameRead());
     iCalls->SendJsonRequest(cJsonRequests::DeviceSettingRead());
+    if (iBurst == eBurst::Identify) {
+        iTicksWithoutPoll = 0;
+        iStatusTimer.start();
+        return;
+    }
     iCalls->SendJsonRequest(cJsonRequests::SettingsCalibrateRead());
     for (int index = 0; index < MENU_LEVELS; ++index)
         iCalls->SendJsonRequest(cJsonRequests::MenuLevelRead(index));
@@ -96,10 +92,6 @@ void cKeySupervisor::GetKeyParamenters()
 
     Fetch(QLatin1String(TEMPLATES_DIRECTORY), QLatin1String(ALL_FILES));
     Fetch(QLatin1String(RECORDS_DIRECTORY), QLatin1String(ALL_FILES));
-    // Uploads cut off by a loss of this key go on behind the fetches.
-    if (iGlobalData->iFileExchange)
-        iGlobalData->iFileExchange->ResumeWrites(iLostInterface == iGlobalData->iActiveInterface);
-    iLostInterface = 0;
 
     iTicksWithoutPoll = 0;
     iStatusTimer.start();
@@ -129,7 +121,7 @@ void cKeySupervisor::slot_iTmrTestConnectionWithKey()
 void cKeySupervisor::slot_TmrGetJsonEvents()
 {
     const quint8 active = iGlobalData->iActiveInterface;
-    const int page = iView->CurrentPage() & PAGE_MASK;
+    const int page = (iPcMenu ? iPcMenu() : 0) & PC_MENU_MASK;
     if (active & cGlobalData::INTERFACE_USB) {
         const QSerialPort::SerialPortError error = iLinks->SerialPortError();
         if (error != QSerialPort::NoError) {
@@ -165,13 +157,20 @@ bool cKeySupervisor::SerialKeyGone(quint8 aLimit) const
 
 bool cKeySupervisor::PollSerialKey(int aPage)
 {
+    if (iSerialSilent && iGlobalData->iMissedPolls == 0) {
+        // A packet came from the silent key since the last tick: it is back.
+        iSerialSilent = false;
+        qDebug() << "Key answers again, interface" << cGlobalData::INTERFACE_USB;
+        emit keyAnswered(cGlobalData::INTERFACE_USB);
+        return false;
+    }
     // Every tick counts until a packet comes, whether the poll goes out or not.
     if (iGlobalData->iMissedPolls < std::numeric_limits<quint8>::max())
         ++iGlobalData->iMissedPolls;
     if (PollKeyInUse())
         iCalls->SendJsonRequest(cJsonRequests::JsonNotificationStatus(1, aPage, TEST_CONNECT_COUNTER));
     const quint8 limit = iGlobalData->iPollMode == POLL_MODE_SLOW ? MISSED_POLLS_LIMIT_SLOW : MISSED_POLLS_LIMIT;
-    if (!SerialKeyGone(limit))
+    if (iSerialSilent || !SerialKeyGone(limit))
         return true;
     LoseKey(cGlobalData::INTERFACE_USB);
     return false;
@@ -197,6 +196,17 @@ void cKeySupervisor::PollWifiKeys(int aPage)
 
 void cKeySupervisor::LoseKey(quint8 aInterface)
 {
+    // The new connection empties the pending list: unfinished uploads are kept apart.
+    if (iGlobalData->iFileExchange)
+        iGlobalData->iFileExchange->SuspendWrites();
+    qDebug() << "Key lost, interface" << aInterface;
+    if (aInterface == cGlobalData::INTERFACE_USB && iLinks->SerialPortOpen()) {
+        // The port is open, so the key may only be busy or out of reach for a while: it is
+        // polled on as before, and it is read again once it answers.
+        iSerialSilent = true;
+        emit keyLost(aInterface);
+        return;
+    }
     iStatusTimer.stop();
     if (aInterface == cGlobalData::INTERFACE_USB) {
         iGlobalData->iMissedPolls = 0;
@@ -205,79 +215,33 @@ void cKeySupervisor::LoseKey(quint8 aInterface)
         iGlobalData->iWifiPolling = 0;
     }
     iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
-    qDebug() << "Key lost, interface" << aInterface;
-    // The new connection empties the pending list: unfinished uploads are kept apart.
-    if (iGlobalData->iFileExchange)
-        iGlobalData->iFileExchange->SuspendWrites();
-    iLostInterface = aInterface;
     emit keyLost(aInterface);
+}
+
+void cKeySupervisor::EndConnection()
+{
+    iStatusTimer.stop();
+    iSerialSilent = false;
+    iGlobalData->iMissedPolls = 0;
+    iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
 }
 
 void cKeySupervisor::HandleStatus(const cJsonReply& aReply)
 {
     const QJsonObject& o = aReply.object;
-    const quint16 adc = Word(o, "CurrentADC");
-    const double moment = o.value(QLatin1String("CurrentMoment")).toDouble();
-    const quint8 state = Byte(o, "StateMachine");
-    const quint8 battery = Byte(o, "WifiBattery");
-    const quint8 rssi = Byte(o, "WifiRSSI");
-    const quint8 rotation = Byte(o, "MeasureRotationStatus");
-
-    if (state == STATE_SECOND_TIGHTENING) {
-        ShowWarning(ICON_SECOND_TIGHTENING, tr("Warning!") + QLatin1String(LINE_BREAK)
-                                                + tr("Vuyavlena popytka vtorichnoi zanyajki na rezbovom soedinanii!"));
-    } else if (state == STATE_SENSOR_ERROR) {
-        ShowWarning(ICON_SENSOR_ERROR, tr("Moment sensor have errors!"));
-    } else {
-        if (iView->CurrentPage() == MEASUREMENT_PAGE && iView->IsWarningPanelShown())
-            iView->HideWarningPanel();
-        if (state == STATE_MEASURING && !iView->IsReportSelectionChecked()) {
-            ShowRotation(rotation);
-        } else if (state == STATE_LIVE_CALIBRATION) {
-            emit liveCalibrationValues(QString::number(moment, 'f', MOMENT_DECIMALS), QString::number(adc),
-                                       QString::number(adc / ADC_FULL_SCALE * 100.0, 'f', 0));
-        }
+    cKeyStatus status;
+    status.iInterface = iGlobalData->iActiveInterface;
+    status.iAdc = Word(o, "CurrentADC");
+    status.iMoment = o.value(QLatin1String("CurrentMoment")).toDouble();
+    status.iState = Byte(o, "StateMachine");
+    status.iBattery = Byte(o, "WifiBattery");
+    status.iRssi = Byte(o, "WifiRSSI");
+    status.iRotation = Byte(o, "MeasureRotationStatus");
+    if (status.iState == cKeyStatus::STATE_LIVE_CALIBRATION) {
+        emit liveCalibrationValues(QString::number(status.iMoment, 'f', MOMENT_DECIMALS), QString::number(status.iAdc),
+                                   QString::number(status.iAdc / ADC_FULL_SCALE * 100.0, 'f', 0));
     }
-    ShowLevels(rssi, battery);
-    ShowLinkWarning(rssi, battery);
-}
-
-void cKeySupervisor::ShowWarning(const char* aIcon, const QString& aText)
-{
-    // A warning already on screen keeps its text.
-    if (iView->IsWarningPanelShown())
-        return;
-    iView->ShowWarningPanel(QLatin1String(aIcon), aText);
-}
-
-void cKeySupervisor::ShowRotation(quint8 aRotation)
-{
-    if (aRotation == iLastRotation)
-        return;
-    switch (aRotation) {
-    case ROTATION_RIGHT: iView->ShowRotation(QLatin1String(ICON_ROTATION_RIGHT)); break;
-    case ROTATION_LEFT: iView->ShowRotation(QLatin1String(ICON_ROTATION_LEFT)); break;
-    case ROTATION_NONE: iView->ShowRotation(QLatin1String(ICON_ROTATION_NONE)); break;
-    default: break;
-    }
-    iLastRotation = aRotation;
-}
-
-void cKeySupervisor::ShowLevels(quint8 aRssi, quint8 aBattery)
-{
-    if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI)
-        iView->ShowWifiLevel(LevelIcon(ICON_WIFI_LEVEL, aRssi));
-    iView->ShowBatteryLevel(LevelIcon(ICON_BATTERY_LEVEL, aBattery));
-}
-
-void cKeySupervisor::ShowLinkWarning(quint8 aRssi, quint8 aBattery)
-{
-    if (aRssi == RSSI_BAD && iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI)
-        iView->ShowLinkWarning(tr("Bad Wi-Fi signal. Data maybe lost!"));
-    else if (aBattery <= BATTERY_LOW)
-        iView->ShowLinkWarning(tr("Low battery charge. Data maybe lost!"));
-    else
-        iView->ShowLinkWarning(QString());
+    emit statusChanged(status);
 }
 
 void cKeySupervisor::HandleAnnouncement(const cJsonReply& aReply)
@@ -290,6 +254,8 @@ void cKeySupervisor::HandleAnnouncement(const cJsonReply& aReply)
         qDebug().noquote() << "FE_WiFi_I_Am_Here refused, bad MAC:" << mac << aReply.senderAddress.toString();
         return;
     }
+    if (iKeyFilter && !iKeyFilter(mac))
+        return;
     iLinks->RegisterKey(Word(o, "RemotePort"), Word(o, "LocalPort"), mac, Text(o, "KeyName"),
                         Text(o, "OperatorName"), aReply.senderAddress, aReply.senderPort);
     iCalls->SendJsonRequestToKey(mac, cJsonRequests::WiFiIAmHere(TEST_CONNECT_COUNTER), cJsonCalls::NO_REPLY);

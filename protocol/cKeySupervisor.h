@@ -9,18 +9,23 @@
 
 #include <functional>
 
+#include "protocol/cKeyStatus.h"
+
 class cGlobalData;
 class cJsonCalls;
-class cKeyStatusView;
 class cSupervisedLinks;
 struct cJsonReply;
 
 // Supervision of the connected key: the burst of requests that reads a newly connected
 // key and sets its clock, the 1.5 s status poll with the two loss rules (missed polls on
-// USB, an empty key table on Wi-Fi), and the key's own messages: its status (shown
-// through cKeyStatusView), its Wi-Fi announcement (the key is registered and answered),
-// its key name (the Wi-Fi key selector follows it) and its file-system notifications
-// (handed to the notification function).
+// USB, an empty key table on Wi-Fi), and the key's own messages: its status (statusChanged,
+// as plain values), its Wi-Fi announcement (the key is registered and answered), its key
+// name (the Wi-Fi key selector follows it) and its file-system notifications (handed to
+// the notification function).
+//
+// A serial key that stops answering while its port stays open is declared lost once
+// (keyLost); it is then polled on at the same rate, and keyAnswered tells when a packet
+// of it comes again. It is not declared lost a second time meanwhile.
 //
 // State shared with the links lives in cGlobalData: the active interface code, the
 // missed-poll counter (reset by the packet router for every serial packet), the poll
@@ -51,28 +56,6 @@ public:
     static constexpr int POLL_EVERY_TICKS_WHILE_TRANSFERRING = 4;
     static constexpr int TEST_CONNECT_COUNTER = 10;
     static constexpr int MENU_LEVELS = 4;
-    // Index of the measurement page in the main page stack.
-    static constexpr int MEASUREMENT_PAGE = 3;
-
-    // Key states (StateMachine) that the status display reacts to.
-    static constexpr quint8 STATE_MEASURING = 1;
-    static constexpr quint8 STATE_LIVE_CALIBRATION = 26;
-    static constexpr quint8 STATE_SECOND_TIGHTENING = 31;
-    static constexpr quint8 STATE_SENSOR_ERROR = 35;
-    // MeasureRotationStatus values with an icon; the last one shown starts as ROTATION_NONE.
-    static constexpr quint8 ROTATION_RIGHT = 1;
-    static constexpr quint8 ROTATION_LEFT = 2;
-    static constexpr quint8 ROTATION_NONE = 255;
-    static constexpr quint8 BATTERY_LOW = 1;               // battery levels 0 and 1 are low
-    static constexpr quint8 RSSI_BAD = 0;
-
-    static constexpr const char* ICON_SECOND_TIGHTENING = ":resource/images/vnim.png";
-    static constexpr const char* ICON_SENSOR_ERROR = ":resource/images/bad_moment.png";
-    static constexpr const char* ICON_ROTATION_RIGHT = ":resource/images/rotate1a.png";
-    static constexpr const char* ICON_ROTATION_LEFT = ":resource/images/rotate2a.png";
-    static constexpr const char* ICON_ROTATION_NONE = ":resource/images/rotateFFa.png";
-    static constexpr const char* ICON_WIFI_LEVEL = ":resource/images/wifi_lvl";   // + level + ".png"
-    static constexpr const char* ICON_BATTERY_LEVEL = ":resource/images/bat_lvl"; // + level + ".png"
 
     // Key directories read on every connection.
     static constexpr const char* TEMPLATES_DIRECTORY = "templates";
@@ -88,11 +71,21 @@ public:
     using LosingSendsFunction = std::function<bool()>;
     // Whether file transfers with the key in use are under way.
     using TransferringFunction = std::function<bool()>;
+    // What the PC shows, told to the key in every poll (PCMenu); 0 by default.
+    using PcMenuFunction = std::function<int()>;
+    // Whether an announcing Wi-Fi key (by its MAC text) is taken; every key by default.
+    using KeyFilterFunction = std::function<bool(const QString& aMac)>;
+
+    // What the burst of a new connection asks.
+    enum class eBurst {
+        Full,       // names, settings, calibration, menu levels, Wi-Fi settings, the clock, both directories
+        Identify    // only the device settings (the serial number) and the key's name
+    };
 
     // Registers the handlers of FE_JsonNotification_Status, FE_WiFi_I_Am_Here,
     // FE_FileSystem_Status and FE_KeyName_Read with aCalls. Every pointer must outlive
     // this object.
-    cKeySupervisor(cGlobalData* aGlobalData, cJsonCalls* aCalls, cSupervisedLinks* aLinks, cKeyStatusView* aView,
+    cKeySupervisor(cGlobalData* aGlobalData, cJsonCalls* aCalls, cSupervisedLinks* aLinks,
                    QObject* aParent = nullptr);
 
     // Until these are set, fetches and notifications are only logged.
@@ -103,10 +96,18 @@ public:
     // By default these ask the serial link's queue and the file exchange of aGlobalData.
     void SetLosingSendsFunction(LosingSendsFunction aLosing) { iLosingSends = std::move(aLosing); }
     void SetTransferringFunction(TransferringFunction aTransferring) { iTransferring = std::move(aTransferring); }
+    void SetPcMenuFunction(PcMenuFunction aPcMenu) { iPcMenu = std::move(aPcMenu); }
+    void SetKeyFilter(KeyFilterFunction aFilter) { iKeyFilter = std::move(aFilter); }
+    void SetBurst(eBurst aBurst) { iBurst = aBurst; }
 
     // A key was connected (USB or the selected Wi-Fi key): read it out, set its clock,
-    // fetch its directories, start the status poll.
+    // fetch its directories, start the status poll (see eBurst).
     void GetKeyParamenters();
+    // No key any more (the port has gone, or the user left the key): the poll stops and
+    // the active interface code is 0, without a loss of its own.
+    void EndConnection();
+    // The serial key has been declared lost while its port stays open.
+    bool IsSerialKeySilent() const { return iSerialSilent; }
 
     // The transport reports a change of the active interface; for Wi-Fi the keys are
     // polled once WIFI_POLL_DELAY_MS have passed.
@@ -114,7 +115,6 @@ public:
 
     QTimer* StatusTimer() { return &iStatusTimer; }
     QTimer* TestConnectionTimer() { return &iTestConnectionTimer; }
-    quint8 LastRotation() const { return iLastRotation; }
 
     // The dispatcher's handlers, also callable directly.
     void HandleStatus(const cJsonReply& aReply);
@@ -124,18 +124,22 @@ public:
 
 signals:
     // Burst step 1: a new conversation begins; the file exchange empties its pending list
-    // and shows its progress.
+    // and shows its progress, the window shows its measurement page.
     void connectionStarted();
+    // The status of the key in use.
+    void statusChanged(const cKeyStatus& aStatus);
     // Burst step 3: the record page's choosers are cleared and the calibration page's
     // choice of points applied again.
     void keyChoicesReset();
     // Live calibration (state 26): moment with two decimals, ADC value, percent of full scale.
     void liveCalibrationValues(const QString& aMoment, const QString& aAdc, const QString& aPercent);
-    // The key stopped answering (USB) or the last Wi-Fi key was dropped: the poll has
-    // stopped and the active interface code is 0. aInterface is the interface that was lost.
-    // The file exchange's unfinished writes have been set aside; the next connection over
-    // the same interface starts them again after its fetches.
+    // The key stopped answering (USB) or the last Wi-Fi key was dropped. aInterface is the
+    // interface that was lost. The file exchange's unfinished writes have been set aside.
+    // A serial key whose port is still open stays polled (IsSerialKeySilent); otherwise
+    // the poll has stopped and the active interface code is 0.
     void keyLost(quint8 aInterface);
+    // The silent serial key answers again: it wants a new connection (GetKeyParamenters).
+    void keyAnswered(quint8 aInterface);
 
 public slots:
     // The status timer: one poll of the connected key(s).
@@ -147,10 +151,6 @@ private:
     bool PollSerialKey(int aPage);
     void PollWifiKeys(int aPage);
     void LoseKey(quint8 aInterface);
-    void ShowWarning(const char* aIcon, const QString& aText);
-    void ShowRotation(quint8 aRotation);
-    void ShowLevels(quint8 aRssi, quint8 aBattery);
-    void ShowLinkWarning(quint8 aRssi, quint8 aBattery);
     bool Fetch(const QString& aDirectory, const QString& aFile);
     // Whether this tick's poll of the key in use goes out (see POLL_EVERY_TICKS_WHILE_TRANSFERRING).
     bool PollKeyInUse();
@@ -159,15 +159,16 @@ private:
     cGlobalData* iGlobalData;
     cJsonCalls* iCalls;
     cSupervisedLinks* iLinks;
-    cKeyStatusView* iView;
     FetchFunction iFetch;
     NotificationFunction iNotify;
     ClockFunction iClock;
     LosingSendsFunction iLosingSends;
     TransferringFunction iTransferring;
+    PcMenuFunction iPcMenu;
+    KeyFilterFunction iKeyFilter;
+    eBurst iBurst = eBurst::Full;
+    bool iSerialSilent = false;
     int iTicksWithoutPoll = 0;
     QTimer iStatusTimer;
     QTimer iTestConnectionTimer;
-    quint8 iLastRotation = ROTATION_NONE;
-    quint8 iLostInterface = 0;   // the interface of the last key declared lost
 };

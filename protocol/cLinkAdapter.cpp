@@ -109,3 +109,9 @@ QSerialPort::SerialPortError cLinkAdapter::SerialPortError() const
         return QSerialPort::NoError;
     return iUsb->Port()->error();
 }
+
+bool cLinkAdapter::SerialPortOpen() const
+{
+    const ComSlip* slip = iUsb ? iUsb->Slip() : nullptr;
+    return slip && slip->IsOpen();
+}

@@ -36,6 +36,10 @@ public:
     int FindKeyByMAC(const QString& aMac) const override;
     void SetKeyName(int aIndex, const QString& aText) override;
     QSerialPort::SerialPortError SerialPortError() const override;
+    bool SerialPortOpen() const override;
+
+    // The Wi-Fi transport, once it is made; null leaves the adapter without Wi-Fi.
+    void SetWifi(cWifi* aWifi) { iWifi = aWifi; }
 
 private:
     cGlobalData* iGlobalData;

@@ -35,4 +35,6 @@ public:
     virtual void SetKeyName(int aIndex, const QString& aText) = 0;
     // The serial port's error; NoError while no serial link is up.
     virtual QSerialPort::SerialPortError SerialPortError() const = 0;
+    // Whether the serial link is up (its port open), whatever the key does.
+    virtual bool SerialPortOpen() const { return false; }
 };

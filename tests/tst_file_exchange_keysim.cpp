@@ -7,6 +7,7 @@
 
 #include "link/Packet.h"
 #include "protocol/cFileSystemNotification.h"
+#include "protocol/cKeySession.h"
 #include "tests/FileExchangeFixture.h"
 #include "ui/cMainForm.h"
 #include "ui/popups/PopupMsg.h"
@@ -219,7 +220,7 @@ private slots:
         QVERIFY(desk.Exchange()->GetFromKey(RECORDS, record));
         QTRY_VERIFY_WITH_TIMEOUT(!settingsButtons->isEnabled(), 2000);
         // Four silent ticks; the first may be one already due, and the next one catches up.
-        QVERIFY2(silent.elapsed() >= 2 * MainWindow::FILE_LIST_PERIOD_MS,
+        QVERIFY2(silent.elapsed() >= 2 * cKeySession::FILE_TICK_MS,
                  qPrintable(QString::number(silent.elapsed())));
         QVERIFY(!leftMenu->isEnabled());
         QVERIFY(sim.Signal(SIGCONT));

@@ -7,6 +7,7 @@
 #include "link/RxDataBuffer.h"
 #include "link/cUsbLink.h"
 #include "protocol/cKeySupervisor.h"
+#include "ui/cKeyStatusDisplay.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/cLeftMenu.h"
@@ -436,10 +437,10 @@ private slots:
         // What a key on Wi-Fi shows: the status icons, its selector, the rotation, a warning
         // and a status line.
         form.lblInterfaceIcon->setPixmap(QPixmap(QString::fromLatin1(MainWindow::PICTURE_WIFI)));
-        w.ShowWifiLevel(QString::fromLatin1(cKeySupervisor::ICON_WIFI_LEVEL) + "4.png");
-        w.ShowBatteryLevel(QString::fromLatin1(cKeySupervisor::ICON_BATTERY_LEVEL) + "4.png");
-        w.ShowRotation(QString::fromLatin1(cKeySupervisor::ICON_ROTATION_RIGHT));
-        w.ShowWarningPanel(QString::fromLatin1(cKeySupervisor::ICON_SECOND_TIGHTENING),
+        w.ShowWifiLevel(QString::fromLatin1(cKeyStatusDisplay::ICON_WIFI_LEVEL) + "4.png");
+        w.ShowBatteryLevel(QString::fromLatin1(cKeyStatusDisplay::ICON_BATTERY_LEVEL) + "4.png");
+        w.ShowRotation(QString::fromLatin1(cKeyStatusDisplay::ICON_ROTATION_RIGHT));
+        w.ShowWarningPanel(QString::fromLatin1(cKeyStatusDisplay::ICON_SECOND_TIGHTENING),
                            "Warning!\nA second tightening of the threaded joint was detected!");
         w.ShowStatusLine("Got file ../dbsett/060CA00017072514");
         if (auto* keys = w.findChild<QWidget*>("cmbWiFiKeys"))

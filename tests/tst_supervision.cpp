@@ -1,6 +1,7 @@
 // Connection supervision without a window or a link: the burst that reads a connected
-// key, the status poll and its loss rules, the status display, the announcement answer,
-// the notifications, and the packet router that feeds the dispatcher.
+// key, the status poll and its loss rules (a silent serial key on an open port), the
+// status values, the announcement answer, the notifications, the uploads set aside at a
+// loss and the key identity they resume on, and the packet router that feeds the dispatcher.
 
 #include "app/cGlobalData.h"
 #include "link/MyQueueTX.h"
@@ -11,7 +12,7 @@
 #include "protocol/cJsonLink.h"
 #include "protocol/cJsonRequests.h"
 #include "protocol/cKeyClock.h"
-#include "protocol/cKeyStatusView.h"
+#include "protocol/cKeySession.h"
 #include "protocol/cKeySupervisor.h"
 #include "protocol/cPacketRouter.h"
 #include "protocol/cReplyQueue.h"
@@ -146,6 +147,7 @@ public:
     }
     void SetKeyName(int aIndex, const QString& aText) override { renamed.append({aIndex, aText}); }
     QSerialPort::SerialPortError SerialPortError() const override { return portError; }
+    bool SerialPortOpen() const override { return portOpen; }
 
     void AddKey(const QString& aMac, bool aSelected, bool aReady = true, int aBacklog = 0)
     {
@@ -160,6 +162,7 @@ public:
     FakeQueue serialQueue;
     QMap<QString, FakeQueue> keyQueues;
     QSerialPort::SerialPortError portError = QSerialPort::NoError;
+    bool portOpen = false;
     std::function<void()> onRegister;
 
 private:
@@ -167,58 +170,17 @@ private:
     QStringList* iEvents;
 };
 
-// The window as the status display: every call is written down as "call argument".
-class FakeView : public cKeyStatusView
-{
-public:
-    explicit FakeView(QStringList* aEvents) : iEvents(aEvents) {}
-
-    int CurrentPage() const override { return page; }
-    bool IsReportSelectionChecked() const override { return selectChecked; }
-    void ShowMeasurementPage() override
-    {
-        page = cKeySupervisor::MEASUREMENT_PAGE;
-        Note("measurement page");
-    }
-    bool IsWarningPanelShown() const override { return panelShown; }
-    void ShowWarningPanel(const QString& aIcon, const QString& aText) override
-    {
-        panelShown = true;
-        Note("panel " + aIcon + " " + aText);
-    }
-    void HideWarningPanel() override
-    {
-        panelShown = false;
-        Note("hide panel");
-    }
-    void ShowRotation(const QString& aIcon) override { Note("rotation " + aIcon); }
-    void ShowWifiLevel(const QString& aIcon) override { Note("wifi " + aIcon); }
-    void ShowBatteryLevel(const QString& aIcon) override { Note("battery " + aIcon); }
-    void ShowLinkWarning(const QString& aText) override { Note("warning " + aText); }
-
-    QStringList calls;
-    int page = 0;
-    bool selectChecked = false;
-    bool panelShown = false;
-
-private:
-    void Note(const QString& aCall)
-    {
-        calls.append(aCall);
-        iEvents->append(aCall);
-    }
-    QStringList* iEvents;
-};
-
-// A supervisor with fake links and view on a real dispatcher.
+// A supervisor with fake links on a real dispatcher; what the PC shows is page.
 struct cBench
 {
     cBench()
         : links(&data, &events)
-        , view(&events)
         , calls(&links)
-        , supervisor(&data, &calls, &links, &view)
+        , supervisor(&data, &calls, &links)
     {
+        supervisor.SetPcMenuFunction([this] { return page; });
+        QObject::connect(&supervisor, &cKeySupervisor::statusChanged,
+                         [this](const cKeyStatus& aStatus) { statuses.append(aStatus); });
         links.onRegister = [this] { supervisor.InterfaceChanged(cGlobalData::INTERFACE_WIFI); };
         supervisor.SetFetchFunction([this](const QString& aDirectory, const QString& aFile) {
             events.append("fetch " + aDirectory + "/" + aFile);
@@ -253,7 +215,8 @@ struct cBench
     QStringList events;
     cGlobalData data;
     FakeLinks links;
-    FakeView view;
+    int page = 0;
+    QVector<cKeyStatus> statuses;
     cJsonCalls calls;
     cKeySupervisor supervisor;
 };
@@ -287,13 +250,6 @@ RxDataBuffer MakePacket(quint8 aType, const QByteArray& aData, const QString& aL
     return buffer;
 }
 
-const QString WARNING_SECOND_TIGHTENING =
-    "panel :resource/images/vnim.png Warning!\r\nVuyavlena popytka vtorichnoi zanyajki na rezbovom soedinanii!";
-const QString WARNING_SENSOR = "panel :resource/images/bad_moment.png Moment sensor have errors!";
-const QString LOW_BATTERY = "warning Low battery charge. Data maybe lost!";
-const QString BAD_WIFI = "warning Bad Wi-Fi signal. Data maybe lost!";
-const QString NO_WARNING = "warning ";
-
 } // namespace
 
 class tst_supervision : public QObject
@@ -326,7 +282,6 @@ private slots:
 
         const QStringList expected = {
             "started",
-            "measurement page",
             R"(send {"function_name":"FE_KeyName_Read"})",
             R"(send {"function_name":"FE_DeviceSetting_Read"})",
             R"(send {"function_name":"FE_SettingsCalibrate_Read"})",
@@ -341,9 +296,9 @@ private slots:
             "fetch dbsett/*",
         };
         QCOMPARE(bench.events, expected);
-        QVERIFY(bench.events[11].contains(R"("Day":29,"Hour":23,"Minutes":59,"Seconds":58})"));
+        QVERIFY(bench.events[10].contains(R"("Day":29,"Hour":23,"Minutes":59,"Seconds":58})"));
         // The key counts years from 2000.
-        QVERIFY2(bench.events[11].contains(R"("Year":24,)"), qPrintable(bench.events[11]));
+        QVERIFY2(bench.events[10].contains(R"("Year":24,)"), qPrintable(bench.events[10]));
         for (const Sent& sent : qAsConst(bench.links.sent)) {
             QVERIFY(!sent.toKey);                        // the serial key or the selected Wi-Fi key
             QCOMPARE(sent.mask, interfaceCode);
@@ -358,9 +313,8 @@ private slots:
         cGlobalData data;
         QStringList events;
         FakeLinks links(&data, &events);
-        FakeView view(&events);
         cJsonCalls calls(&links);
-        cKeySupervisor supervisor(&data, &calls, &links, &view);
+        cKeySupervisor supervisor(&data, &calls, &links);
         data.iActiveInterface = cGlobalData::INTERFACE_USB;
         supervisor.GetKeyParamenters();
         QVERIFY(gLog.contains("GetFromKey (no file exchange): templates *"));
@@ -371,9 +325,9 @@ private slots:
     {
         cBench bench;
         bench.Connect(cGlobalData::INTERFACE_USB);
-        bench.view.page = 2;
+        bench.page = 2;
         bench.supervisor.GetKeyParamenters();
-        bench.view.page = 257;                           // PCMenu carries the low 8 bits
+        bench.page = 257;                           // PCMenu carries the low 8 bits
         bench.links.sent.clear();
 
         QElapsedTimer clock;
@@ -567,28 +521,31 @@ private slots:
         queue.Shutdown();
     }
 
-    // A key declared lost ends its connection; the uploads it was given go on when a key
-    // is connected again over the same interface, and are dropped for another interface.
-    void uploadsOfALostKeyGoOnWhenTheKeyIsBack_data()
+    // A key declared lost sets its uploads aside, each from a copy of its own: the mirror
+    // file it came from may be gone by the time the key is back. They go on only on the
+    // same key; otherwise they are dropped and named.
+    void uploadsOfALostKeyGoOnOnlyOnTheSameKey_data()
     {
-        QTest::addColumn<quint8>("backOn");
+        QTest::addColumn<bool>("sameKey");
         QTest::addColumn<int>("pendingWrites");
-        QTest::newRow("back on USB") << cGlobalData::INTERFACE_USB << 1;
-        QTest::newRow("a key on Wi-Fi instead") << cGlobalData::INTERFACE_WIFI << 0;
+        QTest::newRow("the same key") << true << 1;
+        QTest::newRow("another key") << false << 0;
     }
-    void uploadsOfALostKeyGoOnWhenTheKeyIsBack()
+    void uploadsOfALostKeyGoOnOnlyOnTheSameKey()
     {
-        QFETCH(quint8, backOn);
+        QFETCH(bool, sameKey);
         QFETCH(int, pendingWrites);
         QTemporaryDir dir;
-        const QString pcFile = dir.path() + "/UP1";
+        QVERIFY(QDir().mkpath(dir.path() + "/dbsett"));
+        const QString pcFile = dir.path() + "/dbsett/UP1";
         QFile file(pcFile);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(700, 'u')) == 700);
         file.close();
-        int writes = 0;
+        QByteArray lastWriteStart;
         cFileExchange exchange(
             [&](const QByteArray& aPayload) {
-                writes += aPayload.at(128) == 2 ? 1 : 0;   // op FA_WRITE
+                if (aPayload.at(128) == 2)   // op FA_WRITE
+                    lastWriteStart = aPayload;
                 return true;
             },
             [](const QString&) {});
@@ -599,19 +556,97 @@ private slots:
         bench.Connect(cGlobalData::INTERFACE_USB);
         bench.supervisor.GetKeyParamenters();
         QVERIFY(exchange.PutToKey("dbsett", pcFile, true));
-        QCOMPARE(writes, 1);
+        const QByteArray firstStart = lastWriteStart;
+        QVERIFY(!firstStart.isEmpty());
 
         QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
         while (lost.isEmpty())
             bench.supervisor.slot_TmrGetJsonEvents();
-        exchange.BeginConnection();   // as the window ends the connection
+        QCOMPARE(exchange.SuspendedWriteCount(), 1);
+        exchange.BeginConnection();   // as the next connection does
+        QVERIFY(QFile::remove(pcFile));   // the next connection empties the mirror
+        lastWriteStart.clear();
 
-        bench.Connect(backOn);
-        bench.supervisor.GetKeyParamenters();
+        QSignalSpy dropped(&exchange, &cFileExchange::writesDropped);
+        QSignalSpy status(&exchange, &cFileExchange::statusLine);
+        exchange.ResumeWrites(sameKey);
         QCOMPARE(exchange.PendingCount(), pendingWrites);
-        QCOMPARE(writes, 1 + pendingWrites);
-        QCOMPARE(exchange.WrittenDirectories(), pendingWrites ? QStringList{"dbsett"} : QStringList());
         QCOMPARE(exchange.SuspendedWriteCount(), 0);
+        if (sameKey) {
+            QCOMPARE(lastWriteStart, firstStart);   // the same first part, from the copy
+            QCOMPARE(exchange.WrittenDirectories(), QStringList{"dbsett"});
+            QVERIFY(dropped.isEmpty());
+        } else {
+            QVERIFY(lastWriteStart.isEmpty());
+            QCOMPARE(dropped.count(), 1);
+            QCOMPARE(dropped.at(0).at(0).toStringList(), QStringList{"/dbsett/UP1"});
+            QCOMPARE(status.count(), 1);
+            QVERIFY(status.at(0).at(0).toString().contains("/dbsett/UP1"));
+            QVERIFY(gLog.contains("SUSPENDED WRITES DROPPED: count=1 /dbsett/UP1"));
+        }
+    }
+
+    void theSameKeyIsTheSameSerialNumberAndOnWifiTheSameMac_data()
+    {
+        QTest::addColumn<cKeySession::cIdentity>("lost");
+        QTest::addColumn<cKeySession::cIdentity>("back");
+        QTest::addColumn<bool>("same");
+        const quint8 usb = cGlobalData::INTERFACE_USB;
+        const quint8 wifi = cGlobalData::INTERFACE_WIFI;
+        using Id = cKeySession::cIdentity;
+        QTest::newRow("USB, same number") << Id{usb, "1234", ""} << Id{usb, "1234", ""} << true;
+        QTest::newRow("USB, another number") << Id{usb, "1234", ""} << Id{usb, "1235", ""} << false;
+        QTest::newRow("Wi-Fi, same number and MAC") << Id{wifi, "1234", "AA:01"} << Id{wifi, "1234", "aa:01"} << true;
+        QTest::newRow("Wi-Fi, same number, another MAC")
+            << Id{wifi, "1234", "AA:01"} << Id{wifi, "1234", "AA:02"} << false;
+        QTest::newRow("Wi-Fi key back on USB") << Id{wifi, "1234", "AA:01"} << Id{usb, "1234", ""} << true;
+        QTest::newRow("a key that never told its number") << Id{usb, "", ""} << Id{usb, "", ""} << false;
+    }
+    void theSameKeyIsTheSameSerialNumberAndOnWifiTheSameMac()
+    {
+        QFETCH(cKeySession::cIdentity, lost);
+        QFETCH(cKeySession::cIdentity, back);
+        QFETCH(bool, same);
+        QCOMPARE(lost.IsSameKey(back), same);
+    }
+
+    // A serial key that falls silent while its port stays open is declared lost once; it
+    // is polled on at the same rate, and its first packet brings it back.
+    void silentSerialKeyOnAnOpenPortIsLostOnceAndPolledOn()
+    {
+        cBench bench;
+        bench.links.portOpen = true;
+        bench.Connect(cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();
+        QSignalSpy lost(&bench.supervisor, &cKeySupervisor::keyLost);
+        QSignalSpy answered(&bench.supervisor, &cKeySupervisor::keyAnswered);
+        while (lost.isEmpty())
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QVERIFY(bench.supervisor.IsSerialKeySilent());
+        QVERIFY(bench.supervisor.StatusTimer()->isActive());
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_USB);
+
+        bench.links.sent.clear();
+        for (int tick = 0; tick < 3 * cKeySupervisor::MISSED_POLLS_HARD_LIMIT; ++tick)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(bench.links.sent.size(), 3 * cKeySupervisor::MISSED_POLLS_HARD_LIMIT);   // one poll a tick
+        QVERIFY(answered.isEmpty());
+
+        cPacketRouter router(&bench.data, &bench.calls);
+        router.Receive(MakePacket(Packet::TYPE_JSON, R"({"function_name":"FE_JsonNotification_Status"})", ""));
+        bench.supervisor.slot_TmrGetJsonEvents();
+        QCOMPARE(answered.count(), 1);
+        QCOMPARE(answered.at(0).at(0).value<quint8>(), cGlobalData::INTERFACE_USB);
+        bench.supervisor.GetKeyParamenters();   // as the session reconnects
+        QVERIFY(!bench.supervisor.IsSerialKeySilent());
+
+        // With its port closed the key is lost for good: the poll stops.
+        bench.links.portOpen = false;
+        while (lost.count() < 2)
+            bench.supervisor.slot_TmrGetJsonEvents();
+        QVERIFY(!bench.supervisor.StatusTimer()->isActive());
+        QCOMPARE(bench.data.iActiveInterface, cGlobalData::INTERFACE_NONE);
     }
 
     // While a file transfer runs, its answers show that the key is alive, and a poll would
@@ -713,7 +748,7 @@ private slots:
     {
         cBench bench;
         bench.Connect(cGlobalData::INTERFACE_WIFI);
-        bench.view.page = 3;
+        bench.page = 3;
         bench.links.AddKey("AA", false);
         bench.links.AddKey("BB", true);
         bench.links.AddKey("CC", false, true, 2);        // still has packets to send
@@ -793,91 +828,25 @@ private slots:
         QVERIFY(!bench.supervisor.TestConnectionTimer()->isActive());
     }
 
-    void statusIsShown_data()
+    // The status of the key in use reaches the window as plain values.
+    void statusIsReportedAsPlainValues()
     {
-        QTest::addColumn<quint8>("interfaceCode");
-        QTest::addColumn<int>("page");
-        QTest::addColumn<bool>("panelShown");
-        QTest::addColumn<QJsonObject>("status");
-        QTest::addColumn<QStringList>("calls");
-        const quint8 usb = cGlobalData::INTERFACE_USB;
-        const quint8 wifi = cGlobalData::INTERFACE_WIFI;
-        const QString battery3 = "battery :resource/images/bat_lvl3.png";
-
-        QTest::newRow("second tightening") << usb << 3 << false << Status(31, 3, 2)
-                                           << QStringList{WARNING_SECOND_TIGHTENING, battery3, NO_WARNING};
-        QTest::newRow("second tightening, panel already shown keeps its text")
-            << usb << 3 << true << Status(31, 3, 2) << QStringList{battery3, NO_WARNING};
-        QTest::newRow("moment sensor error") << usb << 1 << false << Status(35, 3, 2)
-                                             << QStringList{WARNING_SENSOR, battery3, NO_WARNING};
-        QTest::newRow("another state on the measurement page hides the panel")
-            << usb << 3 << true << Status(0, 3, 2) << QStringList{"hide panel", battery3, NO_WARNING};
-        QTest::newRow("another state on another page leaves the panel")
-            << usb << 1 << true << Status(0, 3, 2) << QStringList{battery3, NO_WARNING};
-        QTest::newRow("measuring shows the rotation")
-            << usb << 3 << false << Status(1, 3, 2, 2)
-            << QStringList{"rotation :resource/images/rotate2a.png", battery3, NO_WARNING};
-        QTest::newRow("RSSI 0 over USB: no Wi-Fi icon, no Wi-Fi warning")
-            << usb << 3 << false << Status(0, 3, 0) << QStringList{battery3, NO_WARNING};
-        QTest::newRow("RSSI 0 over Wi-Fi")
-            << wifi << 3 << false << Status(0, 3, 0)
-            << QStringList{"wifi :resource/images/wifi_lvl0.png", battery3, BAD_WIFI};
-        QTest::newRow("bad Wi-Fi goes before low battery")
-            << wifi << 3 << false << Status(0, 0, 0)
-            << QStringList{"wifi :resource/images/wifi_lvl0.png", "battery :resource/images/bat_lvl0.png", BAD_WIFI};
-        QTest::newRow("battery 1 over Wi-Fi")
-            << wifi << 3 << false << Status(0, 1, 3)
-            << QStringList{"wifi :resource/images/wifi_lvl3.png", "battery :resource/images/bat_lvl1.png",
-                           LOW_BATTERY};
-        QTest::newRow("battery 0 over USB") << usb << 3 << false << Status(0, 0, 0)
-                                            << QStringList{"battery :resource/images/bat_lvl0.png", LOW_BATTERY};
-        QTest::newRow("battery 2 clears the warning line")
-            << usb << 3 << false << Status(0, 2, 0) << QStringList{"battery :resource/images/bat_lvl2.png", NO_WARNING};
-    }
-    void statusIsShown()
-    {
-        QFETCH(quint8, interfaceCode);
-        QFETCH(int, page);
-        QFETCH(bool, panelShown);
-        QFETCH(QJsonObject, status);
-        QFETCH(QStringList, calls);
         cBench bench;
-        bench.Connect(interfaceCode);
+        bench.Connect(cGlobalData::INTERFACE_WIFI);
         bench.links.AddKey("AA", true);
-        bench.view.page = page;
-        bench.view.panelShown = panelShown;
-
-        bench.Receive(status, interfaceCode == cGlobalData::INTERFACE_WIFI ? "AA" : "");
-        QCOMPARE(bench.view.calls, calls);
-    }
-
-    void rotationIconChangesOnlyWithANewDirection()
-    {
-        cBench bench;
-        bench.Connect(cGlobalData::INTERFACE_USB);
-        bench.view.page = 3;
-        const QVector<QPair<int, QString>> steps = {
-            {255, QString()},                                      // as the last one shown at start
-            {1, "rotation :resource/images/rotate1a.png"},
-            {1, QString()},                                        // the same again: no reload
-            {3, QString()},                                        // no icon, but remembered
-            {1, "rotation :resource/images/rotate1a.png"},
-            {255, "rotation :resource/images/rotateFFa.png"},
-        };
-        QCOMPARE(bench.supervisor.LastRotation(), quint8(255));
-        for (const auto& [rotation, call] : steps) {
-            bench.view.calls.clear();
-            bench.Receive(Status(1, 3, 2, rotation));
-            QCOMPARE(bench.view.calls.filter("rotation"), call.isEmpty() ? QStringList() : QStringList{call});
-            QCOMPARE(int(bench.supervisor.LastRotation()), rotation);
-        }
-
-        // While the report selection is on, or in another state, the rotation is left alone.
-        bench.view.selectChecked = true;
-        bench.view.calls.clear();
-        bench.Receive(Status(1, 3, 2, 2));
-        QVERIFY(bench.view.calls.filter("rotation").isEmpty());
-        QCOMPARE(bench.supervisor.LastRotation(), quint8(255));
+        QJsonObject status = Status(1, 4, 2, 2);
+        status["CurrentMoment"] = 12.5;
+        status["CurrentADC"] = 300;
+        bench.Receive(status, "AA");
+        QCOMPARE(bench.statuses.size(), 1);
+        const cKeyStatus& s = bench.statuses[0];
+        QCOMPARE(s.iInterface, cGlobalData::INTERFACE_WIFI);
+        QCOMPARE(s.iState, quint8(1));
+        QCOMPARE(s.iBattery, quint8(4));
+        QCOMPARE(s.iRssi, quint8(2));
+        QCOMPARE(s.iRotation, quint8(2));
+        QCOMPARE(s.iMoment, 12.5);
+        QCOMPARE(s.iAdc, quint16(300));
     }
 
     void liveCalibrationValuesAreReportedInState26()
@@ -905,13 +874,14 @@ private slots:
         bench.links.AddKey("AA", true);
         bench.links.AddKey("BB", false);
         bench.Receive(Status(31, 0, 0), "BB");
-        QVERIFY(bench.view.calls.isEmpty());
+        QVERIFY(bench.statuses.isEmpty());
         QCOMPARE(bench.links.keyQueues["BB"].acknowledged, 1);
         QCOMPARE(bench.links.keyQueues["BB"].livenessResets, 1);
         QCOMPARE(bench.links.keyQueues["AA"].acknowledged, 0);
 
         bench.Receive(Status(31, 0, 0), "AA");
-        QVERIFY(bench.view.calls.contains(WARNING_SECOND_TIGHTENING));
+        QCOMPARE(bench.statuses.size(), 1);
+        QCOMPARE(bench.statuses[0].iState, cKeyStatus::STATE_SECOND_TIGHTENING);
     }
 
     void anAnnouncementRegistersTheKeyAndIsAnsweredWithoutAwaitingAReply()

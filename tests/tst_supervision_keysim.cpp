@@ -9,14 +9,18 @@
 #include "app/cGlobalData.h"
 #include "link/MyQueueTX.h"
 #include "link/cWifi.h"
+#include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonRequests.h"
 #include "protocol/cKeyClock.h"
 #include "protocol/cKeySupervisor.h"
+#include "protocol/cMirrorPath.h"
+#include "ui/cKeyStatusDisplay.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
@@ -284,50 +288,66 @@ private slots:
         }
 
         // What the key reports is shown: battery level and its warning, no Wi-Fi level over USB.
-        QCOMPARE(desk.window->Form().stMainPages->currentIndex(), int(cKeySupervisor::MEASUREMENT_PAGE));
+        QCOMPARE(desk.window->Form().stMainPages->currentIndex(), int(cKeyStatusDisplay::MEASUREMENT_PAGE));
         QCOMPARE(desk.Icon(desk.window->Form().lblBatteryIcon), cDesk::Picture(":resource/images/bat_lvl1.png"));
         QCOMPARE(desk.Icon(desk.window->Form().lblWifiLevelIcon), cDesk::Picture(":resource/images/null.png"));
         QCOMPARE(desk.window->Form().lblLinkWarning->text(), QString("Low battery charge. Data maybe lost!"));
         QCOMPARE(desk.data.iMissedPolls, quint8(0));
     }
 
-    void silentSerialKeyIsLostAtTheSixthMissedPollAndFoundAgain()
+    // A key that stops answering while its port stays open: the loss is shown once, the
+    // poll goes on at its rate, the mirror stays as it is, and only the key's answer
+    // brings the connection back (a new burst).
+    void silentSerialKeyIsLostOnceAtTheSixthMissedPollAndReadAgainWhenItAnswers()
     {
         cSim sim;
         cDesk desk;
         QVERIFY(desk.ok);
         const QString link = desk.dir.path() + "/keysim-tty";
-        QVERIFY(sim.Start({"--tty-link", link}, "keysim: tty"));
+        const int records = 12;
+        QVERIFY(sim.Start({"--tty-link", link, "--records", QString::number(records)}, "keysim: tty"));
         QFile settings(desk.dir.path() + "/settings/settings.json");
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write(QString(R"({"Settings": {"Link": {"SerialPorts": ["%1"]}}})").arg(link).toUtf8());
         settings.close();
         desk.Open();
         QTRY_COMPARE_WITH_TIMEOUT(CountLog(RX_DATE_TIME_WRITE), 1, 10000);
+        const QString mirror = cMirrorPath::Folder(QStringLiteral("dbsett"));
+        const auto mirrored = [&] { return QDir(mirror).entryList(QDir::Files).size(); };
+        QTRY_COMPARE_WITH_TIMEOUT(mirrored(), records, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk.window->FileExchange()->IsTransferring(), 10000);
 
         // The key stops answering but its port stays: five missed polls keep it...
         QVERIFY(sim.Signal(SIGSTOP));
         QTRY_COMPARE_WITH_TIMEOUT(desk.data.iMissedPolls, quint8(5), 6 * cKeySupervisor::STATUS_PERIOD_MS + 2000);
         QCOMPARE(desk.data.iActiveInterface, cGlobalData::INTERFACE_USB);
         QCOMPARE(CountLog("Key lost"), 0);
-        // ...the sixth loses it, and the search starts again.
-        QTRY_COMPARE_WITH_TIMEOUT(desk.data.iActiveInterface, cGlobalData::INTERFACE_NONE,
-                                  cKeySupervisor::STATUS_PERIOD_MS + 1000);
-        QCOMPARE(CountLog("Key lost, interface 1"), 1);
-        QVERIFY(!desk.Polling());
-        QCOMPARE(desk.window->Form().stMainPages->currentIndex(), 2);
+        // ...the sixth loses it: the search screen, shown once.
+        QTRY_COMPARE_WITH_TIMEOUT(CountLog("Key lost, interface 1"), 1, cKeySupervisor::STATUS_PERIOD_MS + 1000);
+        QTRY_COMPARE(desk.window->Form().stMainPages->currentIndex(), 2);
         QCOMPARE(desk.window->StartScreen().lblLinkText->text(), QString("Try to connect device to PC..."));
 
-        // When it answers again it is found on its port and read out anew.
+        // Nothing swings while it stays silent: the poll goes on, no new burst, the mirror stays.
+        QTest::qWait(2 * MainWindow::CHECK_PORTS_PERIOD_MS + cKeySupervisor::STATUS_PERIOD_MS);
+        QCOMPARE(CountLog("Key lost"), 1);
+        QCOMPARE(CountLog(RX_DATE_TIME_WRITE), 1);
+        QVERIFY(desk.Polling());
+        QCOMPARE(desk.window->Supervisor()->StatusTimer()->interval(), cKeySupervisor::STATUS_PERIOD_MS);
+        QCOMPARE(desk.window->Form().stMainPages->currentIndex(), 2);
+        QCOMPARE(mirrored(), records);
+
+        // When it answers again it is read out anew.
         const int before = sim.ReceivedCount();
         QVERIFY(sim.Signal(SIGCONT));
         QTRY_COMPARE_WITH_TIMEOUT(CountLog(RX_DATE_TIME_WRITE), 2,
-                                  MainWindow::CHECK_PORTS_PERIOD_MS + 3 * MyQueueTX::REPLY_TIMEOUT_MS);
+                                  2 * cKeySupervisor::STATUS_PERIOD_MS + 3 * MyQueueTX::REPLY_TIMEOUT_MS);
         QCOMPARE(desk.data.iActiveInterface, cGlobalData::INTERFACE_USB);
         QVERIFY(desk.Polling());
         const int burst = sim.FindReceived(READ_OUT[0], before);
         QVERIFY(burst >= 0);
         VerifyBurst(sim, burst);
+        QTRY_COMPARE_WITH_TIMEOUT(mirrored(), records, 30000);
+        QCOMPARE(CountLog("Key lost"), 1);
     }
 
     void wifiKeyIsReadOutPolledShownAndDroppedTenSecondsAfterItsLastReply()

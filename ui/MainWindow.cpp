@@ -4,19 +4,16 @@
 #include "app/cConfigFiles.h"
 #include "app/cGlobalData.h"
 #include "link/ComSlip.h"
-#include "link/MyQueueTX.h"
-#include "link/Packet.h"
 #include "link/cPacketSender.h"
 #include "link/cUsbLink.h"
 #include "link/cWifi.h"
 #include "maintenance/cFirmwareUpdate.h"
+#include "maintenance/cKeyServices.h"
 #include "protocol/cFileExchange.h"
 #include "protocol/cFileSystemNotification.h"
-#include "protocol/cFileTransfer.h"
-#include "protocol/cJsonCalls.h"
+#include "protocol/cKeySession.h"
 #include "protocol/cKeySupervisor.h"
-#include "protocol/cLinkAdapter.h"
-#include "protocol/cPacketRouter.h"
+#include "ui/cKeyStatusDisplay.h"
 #include "ui/cLeftMenu.h"
 #include "ui/cUiResources.h"
 #include "ui/cWindowPages.h"
@@ -65,6 +62,9 @@ MainWindow::MainWindow(QWidget* aParent, cGlobalData* aGlobalData)
     connect(iPopupHost, &cPopupHost::close_application, this, &MainWindow::iBtnClose_Click);
 
     ResetKeyState();
+    // The pages receive the key services at construction; the links open in InitGraphics.
+    iSession = std::make_unique<cKeySession>(iGlobalData);
+    iKeyServices = std::make_unique<cKeyServices>(iSession.get());
 
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     CentreOnScreen();
@@ -77,36 +77,55 @@ MainWindow::MainWindow(QWidget* aParent, cGlobalData* aGlobalData)
 
 MainWindow::~MainWindow()
 {
-    // The links end their transmit queue threads; they go before the widgets they report
-    // to, and the services that use them go before the links.
+    // The session's links end their transmit queue threads; they go before the widgets
+    // they report to, and the pages that use the session go before it.
     if (iTmrCheckPorts)
         iTmrCheckPorts->stop();
-    // The pages and their services use the key services below.
     delete iPages;
     iPages = nullptr;
-    iPacketRouter.reset();
-    iSupervisor.reset();
-    iGlobalData->iFileExchange = nullptr;
-    iFileNotifications.reset();
-    iFileExchange.reset();
-    iJsonCalls.reset();
-    iLinkAdapter.reset();
     if (iCmbWiFiKeys)
         iCmbWiFiKeys->disconnect(this);
-    if (iWifi) {
-        iWifi->disconnect(this);
-        iWifi.reset();
+    iKeyServices.reset();
+    if (iSession) {
+        iSession->disconnect(this);
+        if (iSession->Wifi())
+            iSession->Wifi()->disconnect(this);
+        iSession.reset();
     }
-    iPacketSender.reset();
-    if (iUsbLink) {
-        iUsbLink->disconnect(this);
-        iUsbLink.reset();
-    }
-    iGlobalData->iUsbLink = nullptr;
     iGlobalData->fileListTimer = nullptr;
     iGlobalData->jsonEventsTimer = nullptr;
     iGlobalData->statusLabel = nullptr;
     iGlobalData->consoleEdit = nullptr;
+}
+
+cUsbLink* MainWindow::UsbLink() const
+{
+    return iTransportsStarted ? iSession->Usb() : nullptr;
+}
+
+cWifi* MainWindow::Wifi() const
+{
+    return iTransportsStarted ? iSession->Wifi() : nullptr;
+}
+
+cJsonCalls* MainWindow::JsonCalls() const
+{
+    return iTransportsStarted ? iSession->Calls() : nullptr;
+}
+
+cKeySupervisor* MainWindow::Supervisor() const
+{
+    return iTransportsStarted ? iSession->Supervisor() : nullptr;
+}
+
+cFileExchange* MainWindow::FileExchange() const
+{
+    return iTransportsStarted ? iSession->Exchange() : nullptr;
+}
+
+cFileSystemNotification* MainWindow::FileNotifications() const
+{
+    return iTransportsStarted ? iSession->Notifications() : nullptr;
 }
 
 void MainWindow::CentreOnScreen()
@@ -195,10 +214,6 @@ void MainWindow::ReadStoredSettings()
 
 void MainWindow::StartFileExchangeTimers()
 {
-    iGlobalData->fileListTimer = new QTimer(this);
-    iGlobalData->fileListTimer->setInterval(FILE_LIST_PERIOD_MS);
-    connect(iGlobalData->fileListTimer, &QTimer::timeout, this, &MainWindow::slot_iTmrFileReadWriteList);
-    iGlobalData->fileListTimer->start();
     iTmrProgressExchange = new QTimer(this);
     iTmrProgressExchange->setInterval(PROGRESS_EXCHANGE_PERIOD_MS);
     connect(iTmrProgressExchange, &QTimer::timeout, this, &MainWindow::slot_iTmrProgressExchange);
@@ -207,12 +222,13 @@ void MainWindow::StartFileExchangeTimers()
 
 void MainWindow::StartTransports()
 {
-    iUsbLink = std::make_unique<cUsbLink>();
-    iUsbLink->SetExtraPorts(cUsbLink::ExtraPortsFromSettings(iGlobalData->settingsJson));
-    connect(iUsbLink.get(), &cUsbLink::errorOccurred, this, &MainWindow::Com_handleError);
-    connect(iUsbLink.get(), &cUsbLink::slipCreated, this, &MainWindow::slot_UsbLinkCreated);
-    iGlobalData->iUsbLink = iUsbLink.get();
-    iPacketSender = std::make_unique<cPacketSender>(iUsbLink.get());
+    iTransportsStarted = true;
+    iSession->SetExtraPorts(cUsbLink::ExtraPortsFromSettings(iGlobalData->settingsJson));
+    // The file exchange's 200 ms tick is the session's.
+    iGlobalData->fileListTimer = iSession->FileTick();
+    connect(iSession.get(), &cKeySession::keyConnected, this, &MainWindow::ShowKeyConnected);
+    connect(iSession.get(), &cKeySession::keyLost, this, &MainWindow::slot_KeyLost);
+    connect(iSession.get(), &cKeySession::serialPortClosed, this, &MainWindow::ShowConnectScreen);
     CreateWifiTransport();
     CreateKeyServices();
 
@@ -225,41 +241,39 @@ void MainWindow::StartTransports()
 
 void MainWindow::CreateWifiTransport()
 {
-    iWifi = std::make_unique<cWifi>();
-    iWifi->StartListening(iGlobalData->storedSettings.pcAddress, cWifi::LISTEN_PORT);
-    connect(iWifi.get(), &cWifi::rx_data, this, &MainWindow::iReceiveWiFi_Click);
-    connect(iWifi.get(), &cWifi::interface_changed, this, &MainWindow::slot_InterfaceChanged);
-    connect(iWifi.get(), &cWifi::combobox_added, this, &MainWindow::slot_WiFi_combobox_added);
-    connect(iWifi.get(), &cWifi::combobox_empty, this, &MainWindow::slot_WiFi_combobox_empty);
+    iSession->StartWifi(iGlobalData->storedSettings.pcAddress, cWifi::LISTEN_PORT);
+    cWifi* wifi = iSession->Wifi();
+    connect(wifi, &cWifi::combobox_added, this, &MainWindow::slot_WiFi_combobox_added);
+    connect(wifi, &cWifi::combobox_empty, this, &MainWindow::slot_WiFi_combobox_empty);
 
     iCmbWiFiKeys = new QComboBox(iForm.frTop);
     iCmbWiFiKeys->setObjectName(QStringLiteral("cmbWiFiKeys"));
     iCmbWiFiKeys->setFixedSize(KEY_SELECTOR_WIDTH, KEY_SELECTOR_HEIGHT);
     iCmbWiFiKeys->setStyleSheet(QString::fromLatin1(KEY_SELECTOR_STYLE));
-    iCmbWiFiKeys->setModel(iWifi->KeySelectorModel());
+    iCmbWiFiKeys->setModel(wifi->KeySelectorModel());
     iCmbWiFiKeys->hide();
     iForm.loTopChangeKey->addWidget(iCmbWiFiKeys, 0, Qt::AlignRight | Qt::AlignVCenter);
     slot_WiFi_combobox_added();
 
-    iPacketSender->SetWifi(iWifi.get());
     QTimer::singleShot(cWindowPages::SHOW_IP_LIST_DELAY_MS, this, &MainWindow::slot_iTimerShowIPList);
 }
 
 void MainWindow::CreateKeyServices()
 {
-    iLinkAdapter = std::make_unique<cLinkAdapter>(iGlobalData, iPacketSender.get(), iUsbLink.get(), iWifi.get());
-    iJsonCalls = std::make_unique<cJsonCalls>(iLinkAdapter.get());
-    iSupervisor = std::make_unique<cKeySupervisor>(iGlobalData, iJsonCalls.get(), iLinkAdapter.get(), this);
-    connect(iSupervisor.get(), &cKeySupervisor::keyLost, this, &MainWindow::slot_KeyLost);
-    iGlobalData->jsonEventsTimer = iSupervisor->StatusTimer();
-    iPacketRouter = std::make_unique<cPacketRouter>(iGlobalData, iJsonCalls.get());
-    connect(iPacketRouter.get(), &cPacketRouter::filePacket, this, &MainWindow::iReceiveFilePacket);
+    cKeySupervisor* supervisor = iSession->Supervisor();
+    // The key is told which page the PC shows.
+    supervisor->SetPcMenuFunction([this] { return CurrentPage(); });
+    connect(supervisor, &cKeySupervisor::connectionStarted, this, &MainWindow::ShowMeasurementPage);
+    iStatusDisplay = new cKeyStatusDisplay(this, this);
+    connect(iSession.get(), &cKeySession::statusChanged, iStatusDisplay, &cKeyStatusDisplay::Show);
+    iGlobalData->jsonEventsTimer = supervisor->StatusTimer();
     CreateFileExchange();
     iPages->ConnectKeyServices();
 }
 
 void MainWindow::CreateFileExchange()
 {
+<<<<<<< HEAD
     // File packets go to the key in use; every answer releases the queue that awaited it.
     iFileExchange = std::make_unique<cFileExchange>(
         [this](const QByteArray& aPayload) {
@@ -289,6 +303,9 @@ void MainWindow::CreateFileExchange()
         });
     connect(iSupervisor.get(), &cKeySupervisor::connectionStarted, exchange, &cFileExchange::BeginConnection);
 
+=======
+    cFileExchange* exchange = iSession->Exchange();
+>>>>>>> 9729263 (The key session: one key's connection without widgets (links, calls, router, file exchange and its tick, notifications, supervision, configuration, connection check, identity); keyctl and the window run on it; the status reaches the window as plain values and cKeyStatusDisplay picks icons and texts; a silent USB key on an open port is lost once and polled on; uploads cut off by a loss resume from copies, only on the same key, else they are named as not written)
     connect(exchange, &cFileExchange::files_got_dir, this, &MainWindow::slot_files_got_dir);
     connect(exchange, &cFileExchange::files_got_file, this, &MainWindow::slot_files_got_file);
     connect(exchange, &cFileExchange::files_put_file, this, &MainWindow::files_put_file);
@@ -296,25 +313,16 @@ void MainWindow::CreateFileExchange()
     connect(exchange, &cFileExchange::busyChanged, this, &MainWindow::slot_FileExchangeBusy);
     connect(exchange, &cFileExchange::progressChanged, this, &MainWindow::slot_ProgressExchange);
     connect(exchange, &cFileExchange::openLogFile, this, &MainWindow::slot_OpenKeyLog);
-    connect(notifications, &cFileSystemNotification::mirrorFilesDeleted, this, &MainWindow::slot_MirrorFilesDeleted);
-}
-
-MyQueueTX* MainWindow::ActiveQueue() const
-{
-    const quint8 active = iGlobalData->iActiveInterface;
-    if ((active & cGlobalData::INTERFACE_USB) && iUsbLink && iUsbLink->Slip())
-        return iUsbLink->Slip()->Queue();
-    if ((active & cGlobalData::INTERFACE_WIFI) && iWifi)
-        return iWifi->QueueOfKey(iWifi->SelectedKeyMAC());
-    return nullptr;
+    connect(iSession->Notifications(), &cFileSystemNotification::mirrorFilesDeleted, this,
+            &MainWindow::slot_MirrorFilesDeleted);
 }
 
 void MainWindow::EndFileExchange()
 {
-    if (!iFileExchange)
+    if (!iTransportsStarted)
         return;
-    iFileExchange->BeginConnection();   // empties the pending list and both directory lists
-    iFileExchange->SetProgressVisible(false);
+    iSession->Disconnect();   // the poll stops; the pending list and both directory lists are emptied
+    iSession->Exchange()->SetProgressVisible(false);
 }
 
 void MainWindow::ScheduleConnectionCheck(int aDelayMs)
@@ -325,55 +333,38 @@ void MainWindow::ScheduleConnectionCheck(int aDelayMs)
 
 void MainWindow::TmrCheckSerialPorts()
 {
-    if (!iUsbLink)
+    if (!iTransportsStarted)
         return;
-    const bool keyPort = !iUsbLink->FindKeySerialPort().isEmpty();
-    const bool wifiInUse = iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI;
-    if (keyPort && !wifiInUse) {
-        if (ConnectUSB()) {
-            ShowKeyConnected(cGlobalData::INTERFACE_USB);
-            GetKeyParamenters();
-        } else if (iUsbLink->ShouldRetryAtOnce()) {
-            ScheduleConnectionCheck(0);
-        } else {
-            ShowConnectScreen();
-        }
+    switch (iSession->CheckConnection()) {
+    case cKeySession::eCheck::Connected:   // ShowKeyConnected has run
+    case cKeySession::eCheck::InUse:
         return;
-    }
-    // USB does not take over a Wi-Fi key that is being polled.
-    if (keyPort && iSupervisor->StatusTimer()->isActive())
+    case cKeySession::eCheck::RetryAtOnce:
+        ScheduleConnectionCheck(0);
         return;
-    if (iGlobalData->iWifiPolling && iGlobalData->iActiveInterface != cGlobalData::INTERFACE_USB) {
-        ShowKeyConnected(cGlobalData::INTERFACE_WIFI);
-        GetKeyParamenters();
+    case cKeySession::eCheck::NotOpened:
+        ShowConnectScreen();
         return;
-    }
-    if (keyPort) {
+    case cKeySession::eCheck::Silent:
+        // The loss has been shown; the session reconnects when the key answers.
+    case cKeySession::eCheck::WaitForWifi:
         // A Wi-Fi key has announced itself and is polled once its delay has passed; keep
         // checking until then instead of handing the link to USB.
         ScheduleConnectionCheck(CHECK_PORTS_PERIOD_MS);
         return;
+    case cKeySession::eCheck::NoKey:
+        ShowNoKey();
+        return;
     }
-    ShowNoKey();
-}
-
-bool MainWindow::ConnectUSB()
-{
-    // A link that is still up (the key was only declared silent) is kept, not reopened.
-    const ComSlip* slip = iUsbLink->Slip();
-    if (slip && slip->IsOpen())
-        return true;
-    return iUsbLink->Connect();
 }
 
 void MainWindow::ShowKeyConnected(quint8 aInterface)
 {
+    if (iTmrCheckPorts)
+        iTmrCheckPorts->stop();
     iStartScreen.lblWait->show();
-    if (iFileExchange)
-        iFileExchange->SetProgressVisible(false);
-    iGlobalData->iActiveInterface = aInterface;
-    iGlobalData->iMissedPolls = 0;
-    iGlobalData->iPollMode = cGlobalData::POLL_MODE_NORMAL;
+    if (FileExchange())
+        FileExchange()->SetProgressVisible(false);
     if (aInterface == cGlobalData::INTERFACE_USB) {
         iCmbWiFiKeys->hide();
         SetLinkPictures(PICTURE_USB, PICTURE_USB_LOGO, PICTURE_NONE);
@@ -394,9 +385,7 @@ void MainWindow::ShowNoKey()
     // A message about the key that has gone is closed once; a message shown while
     // searching (a start-up warning) stays until the user has read it.
     const bool keyWasConnected = iGlobalData->iActiveInterface != cGlobalData::INTERFACE_NONE;
-    iGlobalData->jsonEventsTimer->stop();
     setWindowTitle(tr("Dynamometric key"));
-    iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
     EndFileExchange();
     ShowConnectScreen();
     if (keyWasConnected)
@@ -422,25 +411,21 @@ void MainWindow::SetLinkPictures(const char* aStatus, const char* aLogo, const c
 
 bool MainWindow::Com_openSerialPort(QString aCOM)
 {
-    return iUsbLink && iUsbLink->OpenPort(aCOM);
+    return iTransportsStarted && iSession->Usb()->OpenPort(aCOM);
 }
 
 void MainWindow::Com_closeSerialPort()
 {
-    if (iUsbLink)
-        iUsbLink->Close();
-    ShowConnectScreen();
+    if (iTransportsStarted)
+        iSession->CloseSerialPort();   // serialPortClosed shows the connect screen
+    else
+        ShowConnectScreen();
 }
 
 void MainWindow::Com_handleError(QSerialPort::SerialPortError aError)
 {
-    if (iUsbLink && iUsbLink->HandleError(aError))
+    if (iTransportsStarted && iSession->Usb()->HandleError(aError))
         Com_closeSerialPort();
-}
-
-void MainWindow::slot_UsbLinkCreated(ComSlip* aSlip)
-{
-    connect(aSlip, &ComSlip::rx_data, this, &MainWindow::iReceiveUSB_Click);
 }
 
 void MainWindow::iReceiveUSB_Click(RxDataBuffer aRxDataBuffer)
@@ -457,26 +442,27 @@ void MainWindow::iReceiveWiFi_Click(RxDataBuffer aRxDataBuffer)
 
 void MainWindow::iReceiveUart_Click(RxDataBuffer aRxDataBuffer)
 {
-    if (iPacketRouter)
-        iPacketRouter->Receive(aRxDataBuffer);
+    if (iTransportsStarted)
+        iSession->Receive(aRxDataBuffer);
 }
 
 void MainWindow::iReceiveFilePacket(const RxDataBuffer& aRxDataBuffer)
 {
     // The exchange acknowledges the block to the queue that awaited it.
-    iFileExchange->ReceiveFilePacket(aRxDataBuffer);
+    if (FileExchange())
+        FileExchange()->ReceiveFilePacket(aRxDataBuffer);
 }
 
 void MainWindow::slot_iTmrFileReadWriteList()
 {
-    if (iFileExchange)
-        iFileExchange->TickFileList();
+    if (FileExchange())
+        FileExchange()->TickFileList();
 }
 
 void MainWindow::slot_iTmrProgressExchange()
 {
-    if (iFileExchange)
-        iFileExchange->TickProgress();
+    if (FileExchange())
+        FileExchange()->TickProgress();
 }
 
 void MainWindow::slot_files_got_dir(const QStringList& aDirectories)
@@ -496,7 +482,8 @@ void MainWindow::slot_files_got_file(const QStringList& aDirectoryAndFile)
 
 void MainWindow::slot_elements_count_changed(const QString& aName)
 {
-    iFileExchange->GetFromKey(QLatin1String(cFileExchange::RECORDS_DIRECTORY), aName);
+    if (FileExchange())
+        FileExchange()->GetFromKey(QLatin1String(cFileExchange::RECORDS_DIRECTORY), aName);
 }
 
 void MainWindow::slot_FileExchangeBusy(bool aBusy)
@@ -530,7 +517,8 @@ void MainWindow::slot_MirrorFilesDeleted(const QString& aDirectory)
 
 void MainWindow::slot_InterfaceChanged(int aInterface)
 {
-    iSupervisor->InterfaceChanged(aInterface);
+    if (Supervisor())
+        Supervisor()->InterfaceChanged(aInterface);
 }
 
 void MainWindow::slot_WiFi_combobox_added()
@@ -549,39 +537,50 @@ void MainWindow::slot_WiFi_combobox_empty()
 
 void MainWindow::iWiFiKeyID_Click(int aIndex)
 {
-    if (!iWifi->SelectKey(aIndex))
+    if (!Wifi() || !Wifi()->SelectKey(aIndex))
         return;
     // A key chosen while the Wi-Fi link is up is read out at once; before that the
     // connection check reads whichever key is selected when it connects.
-    if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI && iSupervisor->StatusTimer()->isActive())
-        GetKeyParamenters();
+    if (iGlobalData->iActiveInterface == cGlobalData::INTERFACE_WIFI && Supervisor()->StatusTimer()->isActive())
+        iSession->Connect(cGlobalData::INTERFACE_WIFI);
     qDebug() << "----- iWiFiKeyID_Click";
 }
 
 void MainWindow::GetKeyParamenters()
 {
-    iSupervisor->GetKeyParamenters();
+    if (Supervisor())
+        Supervisor()->GetKeyParamenters();
 }
 
 void MainWindow::slot_TmrGetJsonEvents()
 {
-    iSupervisor->slot_TmrGetJsonEvents();
+    if (Supervisor())
+        Supervisor()->slot_TmrGetJsonEvents();
 }
 
 void MainWindow::slot_iTmrTestConnectionWithKey()
 {
-    iSupervisor->slot_iTmrTestConnectionWithKey();
+    if (Supervisor())
+        Supervisor()->slot_iTmrTestConnectionWithKey();
 }
 
 void MainWindow::slot_KeyLost(quint8 aInterface)
 {
-    EndFileExchange();
     if (aInterface == cGlobalData::INTERFACE_WIFI) {
+        EndFileExchange();
         ScheduleConnectionCheck(cKeySupervisor::WIFI_RECHECK_DELAY_MS);
         return;
     }
-    // A serial key that stopped answering: search again; the check finds the port still
-    // open and reads the key once more.
+    if (iSession->IsKeySilent()) {
+        // Shown once: the session polls the key on and reads it again when it answers;
+        // the mirror stays as it is meanwhile.
+        FileExchange()->BeginConnection();
+        FileExchange()->SetProgressVisible(false);
+        setWindowTitle(tr("Dynamometric key"));
+        ShowConnectScreen();
+        iPopupHost->CloseMessage();
+        return;
+    }
     ShowNoKey();
     iPopupHost->CloseMessage();
 }
@@ -695,23 +694,23 @@ void MainWindow::ShowLinkWarning(const QString& aText)
 bool MainWindow::SendPacket(quint8 aMask, quint8 aType, quint8 aSecondByte, const quint8* aPayload,
                             int aLength, quint8 aAttempts, quint32 aNoReply)
 {
-    return iPacketSender
-        && iPacketSender->SendPacket(aMask, aType, aSecondByte, aPayload, aLength, aAttempts, aNoReply);
+    return iTransportsStarted
+        && iSession->Sender()->SendPacket(aMask, aType, aSecondByte, aPayload, aLength, aAttempts, aNoReply);
 }
 
 bool MainWindow::SendPacketToKey(const QString& aLinkName, quint8 aMask, quint8 aType, quint8 aSecondByte,
                                  const quint8* aPayload, int aLength, quint8 aAttempts, quint32 aNoReply)
 {
-    return iPacketSender
-        && iPacketSender->SendPacketToKey(aLinkName, aMask, aType, aSecondByte, aPayload, aLength, aAttempts,
+    return iTransportsStarted
+        && iSession->Sender()->SendPacketToKey(aLinkName, aMask, aType, aSecondByte, aPayload, aLength, aAttempts,
                                           aNoReply);
 }
 
 bool MainWindow::SendPacketToKey(const QString& aLinkName, quint8 aMask, quint8 aType, quint8 aSecondByte,
                                  const quint8* aPayload, int aLength, quint32 aNoReply)
 {
-    return iPacketSender
-        && iPacketSender->SendPacketToKey(aLinkName, aMask, aType, aSecondByte, aPayload, aLength, aNoReply);
+    return iTransportsStarted
+        && iSession->Sender()->SendPacketToKey(aLinkName, aMask, aType, aSecondByte, aPayload, aLength, aNoReply);
 }
 
 void MainWindow::iBtnClose_Click()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/RxDataBuffer.h"
-#include "protocol/cKeyStatusView.h"
+#include "ui/cKeyStatusView.h"
 #include "ui/cMainForm.h"
 #include "ui/cStartScreen.h"
 #include "ui/popups/PopupQ.h"
@@ -11,28 +11,26 @@
 
 #include <memory>
 
-class ComSlip;
-class MyQueueTX;
 class QComboBox;
 class QTimer;
 class cFileExchange;
 class cFileSystemNotification;
 class cGlobalData;
 class cJsonCalls;
+class cKeyServices;
+class cKeySession;
+class cKeyStatusDisplay;
 class cKeySupervisor;
-class cLinkAdapter;
-class cPacketRouter;
-class cPacketSender;
 class cParameter;
 class cPopupHost;
 class cUsbLink;
 class cWifi;
 class cWindowPages;
 
-// The one window of the application. Its slots are short: the work is done by the
-// services it creates (the USB link, the Wi-Fi transport, the packet sender, the JSON
-// calls, the packet router, the key supervisor, the popups) and by the pages. It shows
-// the connected key's state for the supervisor (cKeyStatusView).
+// The one window of the application. Its slots are short: the work is done by the key
+// session it creates (the links, the JSON calls, the supervision, the file exchange),
+// by the popups and by the pages. It shows the connected key's state (cKeyStatusView,
+// through cKeyStatusDisplay).
 //
 // Life: the constructor shows the start screen; 500 ms later InitGraphics builds the
 // pages, reads settings.ini, starts the timers and the transports, and runs the first
@@ -45,7 +43,6 @@ public:
     static constexpr int STATUS_LINE_MS = 1500;
     static constexpr int STATUS_LINE_POINT_SIZE = 10;
     static constexpr int CHECK_PORTS_PERIOD_MS = 3000;
-    static constexpr int FILE_LIST_PERIOD_MS = 200;
     static constexpr int PROGRESS_EXCHANGE_PERIOD_MS = 200;
 
     static constexpr const char* PICTURE_NONE = ":resource/images/null.png";
@@ -90,13 +87,17 @@ public:
     cMainForm& Form() { return iForm; }
     cStartScreen& StartScreen() { return iStartScreen; }
     cPopupHost* PopupHost() const { return iPopupHost; }
-    cUsbLink* UsbLink() const { return iUsbLink.get(); }
-    // Created by InitGraphics; null before.
-    cWifi* Wifi() const { return iWifi.get(); }
-    cJsonCalls* JsonCalls() const { return iJsonCalls.get(); }
-    cKeySupervisor* Supervisor() const { return iSupervisor.get(); }
-    cFileExchange* FileExchange() const { return iFileExchange.get(); }
-    cFileSystemNotification* FileNotifications() const { return iFileNotifications.get(); }
+    // The key session and the key services beside it, made with the window; the session
+    // opens its links in InitGraphics.
+    cKeySession* Session() const { return iSession.get(); }
+    cKeyServices* KeyServices() const { return iKeyServices.get(); }
+    // The session's parts; null before InitGraphics.
+    cUsbLink* UsbLink() const;
+    cWifi* Wifi() const;
+    cJsonCalls* JsonCalls() const;
+    cKeySupervisor* Supervisor() const;
+    cFileExchange* FileExchange() const;
+    cFileSystemNotification* FileNotifications() const;
     QComboBox* KeySelector() const { return iCmbWiFiKeys; }
     // The pages and their services; created with the start screen.
     cWindowPages* Pages() const { return iPages; }
@@ -104,7 +105,8 @@ public:
     // cKeyStatusView
     int CurrentPage() const override;
     bool IsReportSelectionChecked() const override;
-    void ShowMeasurementPage() override;
+    // A key was connected: the measurement page is shown with its display reset.
+    void ShowMeasurementPage();
     bool IsWarningPanelShown() const override;
     void ShowWarningPanel(const QString& aIcon, const QString& aText) override;
     void HideWarningPanel() override;
@@ -119,6 +121,9 @@ public slots:
     void InitGraphics();
     void slot_PrintLogger();
     void iBtnClose_Click();
+
+    // The session's news: a key was connected, and a key stopped answering.
+    void ShowKeyConnected(quint8 aInterface);
 
     // The connection check: USB first, then a Wi-Fi key, else the connect screen.
     void TmrCheckSerialPorts();
@@ -185,9 +190,6 @@ signals:
     // the views built from it (the record overview, the templates) are built again.
     void mirrorChanged(const QString& aDirectory);
 
-private slots:
-    void slot_UsbLinkCreated(ComSlip* aSlip);
-
 private:
     void CentreOnScreen();
     void BuildStartScreen();
@@ -200,12 +202,7 @@ private:
     void CreateFileExchange();
     // No key any more: the pending file operations are dropped and the indicator hidden.
     void EndFileExchange();
-    // The transmit queue of the key in use (the serial link's, or the selected Wi-Fi
-    // key's); null when there is none.
-    MyQueueTX* ActiveQueue() const;
 
-    bool ConnectUSB();
-    void ShowKeyConnected(quint8 aInterface);
     void ShowNoKey();
     void SetLinkPictures(const char* aStatus, const char* aLogo, const char* aThird);
 
@@ -216,16 +213,11 @@ private:
     QTimer* iTmrPrintLogger = nullptr;
     QTimer* iTmrCheckPorts = nullptr;
     QTimer* iTmrProgressExchange = nullptr;
-    std::unique_ptr<cUsbLink> iUsbLink;
-    std::unique_ptr<cPacketSender> iPacketSender;
-    std::unique_ptr<cWifi> iWifi;
+    std::unique_ptr<cKeySession> iSession;
+    std::unique_ptr<cKeyServices> iKeyServices;
+    bool iTransportsStarted = false;
+    cKeyStatusDisplay* iStatusDisplay = nullptr;
     QComboBox* iCmbWiFiKeys = nullptr;
-    std::unique_ptr<cLinkAdapter> iLinkAdapter;
-    std::unique_ptr<cJsonCalls> iJsonCalls;
-    std::unique_ptr<cKeySupervisor> iSupervisor;
-    std::unique_ptr<cPacketRouter> iPacketRouter;
-    std::unique_ptr<cFileExchange> iFileExchange;
-    std::unique_ptr<cFileSystemNotification> iFileNotifications;
     cWindowPages* iPages = nullptr;
     bool iInitialised = false;
 };

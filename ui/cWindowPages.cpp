@@ -8,10 +8,12 @@
 #include "maintenance/cCalibrationReplies.h"
 #include "maintenance/cFirmwareSignature.h"
 #include "maintenance/cFirmwareUpdate.h"
+#include "maintenance/cKeyServices.h"
 #include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cJsonRequests.h"
 #include "protocol/cKeyConfiguration.h"
+#include "protocol/cKeySession.h"
 #include "protocol/cKeySupervisor.h"
 #include "records/cBackupRestore.h"
 #include "reports/cNumberText.h"
@@ -77,7 +79,6 @@ cWindowPages::~cWindowPages()
     // Still without a place when the results page was never built.
     if (iRecordLevels && !iRecordLevels->parent())
         delete iRecordLevels;
-    iBackupRestore.reset();
 }
 
 cCalibrationPage* cWindowPages::CalibrationPage() const
@@ -242,9 +243,7 @@ void cWindowPages::BuildCurrentValues()
 void cWindowPages::BuildCalibrationPage()
 {
     cMainForm& form = iWindow.Form();
-    iCalibration = new cCalibration(
-        [this](const QByteArray& aRequest) { return iWindow.JsonCalls() && iWindow.JsonCalls()->SendJsonRequest(aRequest); },
-        this);
+    iCalibration = iWindow.KeyServices()->Calibration();
     connect(iCalibration, &cCalibration::recordChanged, this, [this] {
         iLblAdcZero->setText(tr("ADC zero: %1").arg(iCalibration->Record().iNolR));
     });
@@ -343,12 +342,11 @@ void cWindowPages::BuildResultsPage()
 void cWindowPages::ConnectKeyServices()
 {
     cMainForm& form = iWindow.Form();
-    cGlobalData* data = iWindow.GlobalData();
     cJsonCalls* calls = iWindow.JsonCalls();
     cFileExchange* exchange = iWindow.FileExchange();
     cKeySupervisor* supervisor = iWindow.Supervisor();
 
-    iKeyConfiguration = new cKeyConfiguration(data, calls, this);
+    iKeyConfiguration = iWindow.Session()->Configuration();
     connect(iKeyConfiguration, &cKeyConfiguration::deviceSettingsRead, this, &cWindowPages::DeviceSettingsRead);
     connect(iKeyConfiguration, &cKeyConfiguration::keyNamesRead, this, &cWindowPages::ShowKeyAnswered);
     connect(iKeyConfiguration, &cKeyConfiguration::menuLevelsRebuilt, this, [this](const cMenuLevelSettings& aLevels) {
@@ -358,21 +356,16 @@ void cWindowPages::ConnectKeyServices()
             iResultsPage->SetMenuLevels(cResultsPage::MenuLevels(aLevels));
     });
 
-    cCalibrationReplies::Register(
-        calls, iCalibration, [this] { return KeyFacts(); },
-        [exchange](const QString& aDirectory, const QString& aFile) { return exchange->GetFromKey(aDirectory, aFile); });
     if (iCalibrationPage) {
         connect(supervisor, &cKeySupervisor::liveCalibrationValues, iCalibrationPage,
                 &cCalibrationPage::slot_LiveCalibrationValues);
         connect(supervisor, &cKeySupervisor::keyChoicesReset, iCalibrationPage, &cCalibrationPage::ReapplyPointsScheme);
     }
 
-    iBackupRestore = std::make_unique<cBackupRestore>(exchange, [calls](const QByteArray& aRequest, quint32 aNoReply) {
-        return calls->SendJsonRequest(aRequest, aNoReply);
-    });
+    iBackupRestore = iWindow.KeyServices()->BackupRestore();
 
     cDatabasePage::Services db;
-    db.iJobs = iBackupRestore.get();
+    db.iJobs = iBackupRestore;
     db.iPopups = iWindow.PopupHost();
     db.iWriteTemplates = [this](const QString& aFolder) { return iTemplates.WriteAll(aFolder); };
     db.iCalibration = [this] {
@@ -381,7 +374,7 @@ void cWindowPages::ConnectKeyServices()
     iDatabasePage = new cDatabasePage(db, form.pageDB);
     (new QVBoxLayout(form.pageDB))->addWidget(iDatabasePage);
 
-    iServiceFiles = new cServiceFilesPanel(iBackupRestore.get(), iWindow.PopupHost());
+    iServiceFiles = new cServiceFilesPanel(iBackupRestore, iWindow.PopupHost());
     iAboutPage->AddServiceFiles(iServiceFiles);
 
     iParametersPage = new cParametersPage({iKeyConfiguration, iWindow.PopupHost()}, form.pageLevels);
@@ -402,13 +395,7 @@ void cWindowPages::ConnectKeyServices()
 
 cCalibrationReplies::KeyFacts cWindowPages::KeyFacts() const
 {
-    cCalibrationReplies::KeyFacts facts;
-    facts.iFirmwareVersion = iWindow.GlobalData()->keyFirmwareVersion;
-    if (iKeyConfiguration) {
-        facts.iSerialNumber = iKeyConfiguration->DeviceSettings().iSerialNo;
-        facts.iUnits = int(iKeyConfiguration->DeviceSettings().iUnits);
-    }
-    return facts;
+    return iWindow.KeyServices()->KeyFacts();
 }
 
 QString cWindowPages::ConnectedText(const QString& aKeyName, quint8 aInterface)

@@ -110,7 +110,7 @@ public:
     cRecord* RecordLevels() const { return iRecordLevels.data(); }
     cCalibration* Calibration() const { return iCalibration; }
     cKeyConfiguration* KeyConfiguration() const { return iKeyConfiguration; }
-    cBackupRestore* BackupRestore() const { return iBackupRestore.get(); }
+    cBackupRestore* BackupRestore() const { return iBackupRestore; }
     cFirmwareUpdate* Firmware() const { return iFirmware; }
     cVersionChecker* VersionChecker() const { return iVersionChecker; }
     const cUserLevel& UserLevel() const { return iUserLevel; }
@@ -154,7 +154,7 @@ private:
     cVersionChecker* iVersionChecker = nullptr;
     cCalibration* iCalibration = nullptr;
     cKeyConfiguration* iKeyConfiguration = nullptr;
-    std::unique_ptr<cBackupRestore> iBackupRestore;
+    cBackupRestore* iBackupRestore = nullptr;
     cFirmwareUpdate* iFirmware = nullptr;
     cLeftMenu* iLeftMenu = nullptr;
     // Held until the results page places it in its widget tree.

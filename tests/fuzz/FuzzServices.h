@@ -2,7 +2,7 @@
 // The key services that take the key's replies, put together as the window does it but
 // without widgets: connection supervision, the key's configuration, the calibration
 // replies, and the file exchange with the file-system notifications, all on one
-// dispatcher. The status display is a view that shows nothing.
+// dispatcher.
 
 #include "app/cGlobalData.h"
 #include "maintenance/cCalibration.h"
@@ -12,36 +12,17 @@
 #include "protocol/cFileTransfer.h"
 #include "protocol/cJsonCalls.h"
 #include "protocol/cKeyConfiguration.h"
-#include "protocol/cKeyStatusView.h"
 #include "protocol/cKeySupervisor.h"
 
 #include <QDateTime>
 
 namespace FuzzSupport {
 
-class cNullView : public cKeyStatusView
-{
-public:
-    int CurrentPage() const override { return 0; }
-    bool IsReportSelectionChecked() const override { return false; }
-    void ShowMeasurementPage() override {}
-    bool IsWarningPanelShown() const override { return iPanel; }
-    void ShowWarningPanel(const QString&, const QString&) override { iPanel = true; }
-    void HideWarningPanel() override { iPanel = false; }
-    void ShowRotation(const QString&) override {}
-    void ShowWifiLevel(const QString&) override {}
-    void ShowBatteryLevel(const QString&) override {}
-    void ShowLinkWarning(const QString&) override {}
-
-private:
-    bool iPanel = false;
-};
-
 struct cKeyServices
 {
     // aSendFile carries the file exchange's packets to the key.
     cKeyServices(cGlobalData* aData, cJsonCalls* aCalls, cSupervisedLinks* aLinks, cFileTransfer::SendFunction aSendFile)
-        : supervisor(aData, aCalls, aLinks, &view)
+        : supervisor(aData, aCalls, aLinks)
         , configuration(aData, aCalls)
         , calibration([aCalls](const QByteArray& aRequest) { return aCalls->SendJsonRequest(aRequest); })
         , exchange(std::move(aSendFile), [aCalls](const QString& aLinkName) { aCalls->AcknowledgeReply(aLinkName); })
@@ -72,7 +53,6 @@ struct cKeyServices
             [files](const QString& aDirectory, const QString& aFile) { return files->GetFromKey(aDirectory, aFile); });
     }
 
-    cNullView view;
     cKeySupervisor supervisor;
     cKeyConfiguration configuration;
     cCalibration calibration;

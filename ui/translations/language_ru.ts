@@ -538,6 +538,10 @@
 <context>
     <name>cFileExchange</name>
     <message>
+        <source>Not written to the key: %1</source>
+        <translation>Не записано в ключ: %1</translation>
+    </message>
+    <message>
         <source>Got dir ../</source>
         <translation>Получена папка ../</translation>
     </message>
@@ -658,7 +662,7 @@
     </message>
 </context>
 <context>
-    <name>cKeySupervisor</name>
+    <name>cKeyStatusDisplay</name>
     <message>
         <source>Warning!</source>
         <translation>Внимание!</translation>

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// What connection supervision shows of the connected key, implemented by the window:
-// the page in view, the warning panel of the measurement page, the rotation icon, the
-// Wi-Fi and battery level icons and the red link warning line. Pictures are named by
-// their resource paths. Tests give a fake.
+// What the window shows of the connected key (see cKeyStatusDisplay): the page in view,
+// the warning panel of the measurement page, the rotation icon, the Wi-Fi and battery
+// level icons and the red link warning line. Pictures are named by their resource paths.
+// Tests give a fake.
 class cKeyStatusView
 {
 public:
@@ -15,9 +15,6 @@ public:
     virtual int CurrentPage() const = 0;
     // The report selection button ("Select") is checked.
     virtual bool IsReportSelectionChecked() const = 0;
-
-    // A key was connected: the measurement page is shown with its display reset.
-    virtual void ShowMeasurementPage() = 0;
 
     virtual bool IsWarningPanelShown() const = 0;
     virtual void ShowWarningPanel(const QString& aIcon, const QString& aText) = 0;
