@@ -2,8 +2,8 @@
 
 #include "app/cGlobalData.h"
 #include "link/cUsbLink.h"
-#include "maintenance/cKeyServices.h"
 #include "link/cWifi.h"
+#include "maintenance/cKeyServices.h"
 #include "protocol/JsonFunction.h"
 #include "protocol/cFileExchange.h"
 #include "protocol/cJsonCalls.h"

@@ -273,39 +273,7 @@ void MainWindow::CreateKeyServices()
 
 void MainWindow::CreateFileExchange()
 {
-<<<<<<< HEAD
-    // File packets go to the key in use; every answer releases the queue that awaited it.
-    iFileExchange = std::make_unique<cFileExchange>(
-        [this](const QByteArray& aPayload) {
-            return SendPacket(iGlobalData->iActiveInterface, Packet::TYPE_FILE, Packet::SECOND_BYTE_FILE,
-                              reinterpret_cast<const quint8*>(aPayload.constData()), aPayload.size(),
-                              cFileTransfer::REQUEST_ATTEMPTS, cFileTransfer::NO_REPLY);
-        },
-        [this](const QString& aLinkName) { iJsonCalls->AcknowledgeReply(aLinkName); });
-    iFileExchange->SetLinkBusyFunction([this] {
-        const MyQueueTX* queue = ActiveQueue();
-        return queue && queue->IsBusy();
-    });
-    iFileExchange->SetReplyTimeoutFunction([this] {
-        const MyQueueTX* queue = ActiveQueue();
-        return queue ? queue->LearnedReadTimeoutMs() : 0;
-    });
-    iGlobalData->iFileExchange = iFileExchange.get();
-    iFileNotifications = std::make_unique<cFileSystemNotification>(iFileExchange.get());
-
-    cFileExchange* exchange = iFileExchange.get();
-    cFileSystemNotification* notifications = iFileNotifications.get();
-    iSupervisor->SetFetchFunction(
-        [exchange](const QString& aDirectory, const QString& aFile) { return exchange->GetFromKey(aDirectory, aFile); });
-    iSupervisor->SetNotificationFunction(
-        [notifications](const QString& aDirname, const QString& aFilename, int aChangeType) {
-            notifications->Handle(aDirname, aFilename, aChangeType);
-        });
-    connect(iSupervisor.get(), &cKeySupervisor::connectionStarted, exchange, &cFileExchange::BeginConnection);
-
-=======
     cFileExchange* exchange = iSession->Exchange();
->>>>>>> 9729263 (The key session: one key's connection without widgets (links, calls, router, file exchange and its tick, notifications, supervision, configuration, connection check, identity); keyctl and the window run on it; the status reaches the window as plain values and cKeyStatusDisplay picks icons and texts; a silent USB key on an open port is lost once and polled on; uploads cut off by a loss resume from copies, only on the same key, else they are named as not written)
     connect(exchange, &cFileExchange::files_got_dir, this, &MainWindow::slot_files_got_dir);
     connect(exchange, &cFileExchange::files_got_file, this, &MainWindow::slot_files_got_file);
     connect(exchange, &cFileExchange::files_put_file, this, &MainWindow::files_put_file);

@@ -342,8 +342,6 @@ void cWindowPages::BuildResultsPage()
 void cWindowPages::ConnectKeyServices()
 {
     cMainForm& form = iWindow.Form();
-    cJsonCalls* calls = iWindow.JsonCalls();
-    cFileExchange* exchange = iWindow.FileExchange();
     cKeySupervisor* supervisor = iWindow.Supervisor();
 
     iKeyConfiguration = iWindow.Session()->Configuration();

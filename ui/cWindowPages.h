@@ -6,9 +6,9 @@
 // creates one and calls it from its short slots; everything here runs on the GUI thread.
 //
 // Construction happens in two steps of the window's start-up: BuildPages before the
-// transports exist (the pages that only need lazy access to the key), ConnectKeyServices
-// once the JSON calls and the file exchange exist (the services that register with them
-// and the pages that need those services).
+// session's links are open (the pages that only need lazy access to the key), and
+// ConnectKeyServices once they are (the pages that need the session's services). The key
+// services themselves (calibration, backup and restore) are the window's cKeyServices.
 
 #include "app/cUserLevel.h"
 #include "maintenance/cCalibrationReplies.h"
@@ -65,9 +65,10 @@ public:
     // Top-bar buttons, the message field, the current values, the calibration page, the
     // left menu, the About page, the record screen, the templates page, the results page.
     void BuildPages();
-    // After the window's key services: the key configuration, the calibration replies,
-    // backup and restore, the database and parameters pages, the product-number frame,
-    // the service file tools, the firmware update (which deletes a left image first).
+    // Once the session's links are open: the pages on the session's key configuration
+    // and on the key services' backup and restore (the database and parameters pages,
+    // the product-number frame, the service file tools), the firmware update (which
+    // deletes a left image first).
     void ConnectKeyServices();
     // The last step of start-up: the firmware device query starts polling.
     void StartFirmwarePolling();
