@@ -538,6 +538,10 @@
 <context>
     <name>cFileExchange</name>
     <message>
+        <source>Not written to the key: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Got dir ../</source>
         <translation type="unfinished"></translation>
     </message>
@@ -657,7 +661,7 @@
     </message>
 </context>
 <context>
-    <name>cKeySupervisor</name>
+    <name>cKeyStatusDisplay</name>
     <message>
         <source>Warning!</source>
         <translation type="unfinished"></translation>
