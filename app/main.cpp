@@ -1,5 +1,7 @@
 #include "app/cAppDirectory.h"
+#include "app/cConfigFiles.h"
 #include "app/cGlobalData.h"
+#include "app/cLanguage.h"
 #include "app/cLocaleCodec.h"
 #include "app/cQuitSignals.h"
 #include "link/RxDataBuffer.h"
@@ -8,11 +10,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QTranslator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+#include <cstdio>
 
 namespace {
 const char* const APPLICATION_NAME = "keydesk";   // names the user's data folder
-const char* const TRANSLATION_FILE = "language_ru";
 const char* const APPLICATION_FONT = ":resource/fonts/Roboto-Light.ttf";
 
 void SetApplicationFont()
@@ -23,6 +27,14 @@ void SetApplicationFont()
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
         QApplication::setFont(QFont(families.first()));
+}
+// settings.json as it lies, read before the window reads it with its log lines.
+QJsonObject SettingsJson()
+{
+    QFile file(cAppDirectory::InstallationSettingsFile(cConfigFiles::SETTINGS_JSON));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 } // namespace
 
@@ -42,10 +54,17 @@ int main(int argc, char* argv[])
 
     cLocaleCodec::Apply();
 
-    // Without the file the interface stays in English.
-    QTranslator translator;
-    translator.load(QString::fromLatin1(TRANSLATION_FILE), cAppDirectory::InstallationPath());
-    application.installTranslator(&translator);
+    // The user's language (--lang, the setting, the desktop's languages); without its
+    // translation file the interface stays in English.
+    QString error;
+    const QString language =
+        cLanguage::Choose(QCoreApplication::arguments(), SettingsJson(), QLocale::system().uiLanguages(), &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "keydesk: %s\n", qPrintable(error));
+        return 2;
+    }
+    cLanguage translations;
+    translations.Install(language, cAppDirectory::InstallationPath());
 
     auto* globalData = new cGlobalData;
     cUiResources::Load();

@@ -107,10 +107,16 @@ int cKeyctlCommands::Run()
     // Input files are checked before the key is looked for: a bad file costs no wait.
     if (iOptions.iCommand == QLatin1String("calibration") && iOptions.iSubCommand == QLatin1String("load")) {
         cCalibrationRecord record;
-        const cCalibrationFile::eLoad load = cCalibrationFile::Load(Operand(), record);
+        QStringList missing;
+        const cCalibrationFile::eLoad load = cCalibrationFile::Load(Operand(), record, &missing);
         if (load == cCalibrationFile::eLoad::NotOpened)
             return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 cannot be read").arg(Operand()));
-        if (load != cCalibrationFile::eLoad::Loaded)
+        if (load == cCalibrationFile::eLoad::NoCalibration)
+            return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 holds no calibration").arg(Operand()));
+        if (load == cCalibrationFile::eLoad::Partial && !iOptions.iForce)
+            return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 lacks %2 (--force writes them as 0)")
+                                              .arg(Operand(), missing.join(QLatin1String(", "))));
+        if (load != cCalibrationFile::eLoad::Loaded && load != cCalibrationFile::eLoad::Partial)
             return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 is not a calibration file").arg(Operand()));
     }
     if (iOptions.iCommand == QLatin1String("restore")) {
@@ -342,6 +348,11 @@ int cKeyctlCommands::TemplatesImport(cKeyctlConnection& aKey)
         const cTemplateJson::ImportResult result = cTemplateJson::Import(Operand(), list);
         if (result.iResult == cTemplateJson::eImport::NotFound)
             continue;
+        if (result.iResult == cTemplateJson::eImport::BadAlgorithm)
+            return Failed(EXIT_BAD_INPUT, tr("bad input file: %1, entry %2 \"%3\": algorithm %4 is not a code from 0 to 10")
+                                              .arg(result.iPath)
+                                              .arg(result.iBadEntry + 1)
+                                              .arg(result.iBadEntryText, result.iBadValue));
         if (result.iResult != cTemplateJson::eImport::Imported)
             return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 is not a template file")
                                               .arg(Operand() + QLatin1Char('/') + cTemplateJson::FileName(kind)));
@@ -394,12 +405,16 @@ int cKeyctlCommands::CalibrationLoad(cKeyctlConnection& aKey)
         QObject::connect(calibration, &cCalibration::recordChanged, [&] { ++readBack; });
     bool written = false;
     cCalibrationRecord record;
-    const cCalibrationFile::eLoad load = calibration->LoadFromFile(Operand(), &written, &record);
+    const cCalibrationFile::eLoad load = calibration->LoadFromFile(Operand(), nullptr, &written, &record);
+    // A file lacking members reaches this point only with --force: it is written as it stands.
+    const bool accepted = load == cCalibrationFile::eLoad::Loaded
+                          || (load == cCalibrationFile::eLoad::Partial && iOptions.iForce);
+    if (load == cCalibrationFile::eLoad::Partial && accepted)
+        written = calibration->WritePendingLoad(&record);
     const bool answered =
-        load == cCalibrationFile::eLoad::Loaded && written
-        && aKey.WaitUntil([&] { return readBack > 0; }, QLatin1String(FE_SettingsCalibrate_Read));
+        accepted && written && aKey.WaitUntil([&] { return readBack > 0; }, QLatin1String(FE_SettingsCalibrate_Read));
     QObject::disconnect(applied);
-    if (load != cCalibrationFile::eLoad::Loaded)
+    if (!accepted)
         return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 is not a calibration file").arg(Operand()));
     if (!written)
         return Failed(EXIT_BAD_INPUT, tr("bad input file: %1 holds values the key cannot take").arg(Operand()));

@@ -57,6 +57,10 @@ bool cKeyctlOptions::Parse(const QStringList& aArguments, QString* aError)
             iVerbose = true;
             continue;
         }
+        if (argument == QLatin1String("--force")) {
+            iForce = true;
+            continue;
+        }
         if (TakesValue(argument)) {
             if (!inlineValue) {
                 if (i + 1 >= aArguments.size()) {
@@ -207,7 +211,9 @@ QString cKeyctlOptions::Help(const QString& aCommand)
         text = tr("Usage: keyctl calibration save FILE [connection]\n"
                   "       keyctl calibration load FILE [connection]\n"
                   "save writes the key's calibration (its FE_SettingsCalibrate_Read answer) into FILE;\n"
-                  "load writes the calibration of FILE to the key as it stands and reads it back.\n");
+                  "load writes the calibration of FILE to the key as it stands and reads it back;\n"
+                  "a FILE that lacks some of the calibration's members is refused unless --force\n"
+                  "is given (the missing members are then written as 0).\n");
     } else {
         text = tr("Usage: keyctl COMMAND [options]\n"
                   "The key's data jobs from the command line.\n\n"

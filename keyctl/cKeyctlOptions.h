@@ -23,6 +23,7 @@ public:
     QString iController;
     bool iHelp = false;
     bool iVerbose = false;
+    bool iForce = false;        // calibration load: a file that lacks some members
     cKeyctlConnection::Options iConnection;
 
     // False with aError set for a command line that cannot be run.

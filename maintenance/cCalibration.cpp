@@ -118,26 +118,69 @@ bool cCalibration::SaveToPc(quint16 aFirmwareVersion, const QString& aSerialNumb
     return true;
 }
 
-cCalibrationFile::eLoad cCalibration::LoadFromFile(const QString& aPath, bool* aWritten, cCalibrationRecord* aLoaded)
+cCalibrationFile::eLoad cCalibration::LoadFromFile(const QString& aPath, QStringList* aMissing, bool* aWritten,
+                                                   cCalibrationRecord* aLoaded)
 {
+    iPendingLoad.reset();
     if (aWritten)
         *aWritten = false;
     cCalibrationRecord fromFile;
-    const cCalibrationFile::eLoad result = cCalibrationFile::Load(aPath, fromFile);
-    if (result == cCalibrationFile::eLoad::NotOpened) {
+    QStringList missing;
+    const cCalibrationFile::eLoad result = cCalibrationFile::Load(aPath, fromFile, &missing);
+    switch (result) {
+    case cCalibrationFile::eLoad::NotOpened:
         emit redMessage(tr("Warning! JSON format not opened!"));
-        return result;
+        break;
+    case cCalibrationFile::eLoad::NoCalibration:
+        emit redMessage(NoCalibrationText(aPath));
+        break;
+    case cCalibrationFile::eLoad::NotJson:
+        break;   // the JSON parser has told the user
+    case cCalibrationFile::eLoad::Partial:
+        iPendingLoad = fromFile;
+        if (aMissing)
+            *aMissing = missing;
+        break;
+    case cCalibrationFile::eLoad::Loaded: {
+        const bool written = WriteAndReadBack(fromFile);
+        if (aWritten)
+            *aWritten = written;
+        break;
     }
-    if (result != cCalibrationFile::eLoad::Loaded)
-        return result;
+    }
     if (aLoaded)
         *aLoaded = fromFile;
-    const bool written = Write(fromFile);
+    return result;
+}
+
+bool cCalibration::WritePendingLoad(cCalibrationRecord* aWritten)
+{
+    if (!iPendingLoad)
+        return false;
+    const cCalibrationRecord values = *iPendingLoad;
+    iPendingLoad.reset();
     if (aWritten)
-        *aWritten = written;
+        *aWritten = values;
+    return WriteAndReadBack(values);
+}
+
+bool cCalibration::WriteAndReadBack(const cCalibrationRecord& aValues)
+{
+    const bool written = Write(aValues);
     if (iSend)
         iSend(cJsonRequests::SettingsCalibrateRead());
-    return result;
+    return written;
+}
+
+QString cCalibration::NoCalibrationText(const QString& aPath)
+{
+    return tr("Warning! %1 holds no calibration: nothing was written to the key.").arg(aPath);
+}
+
+QString cCalibration::MissingMembersQuestion(const QStringList& aMissing)
+{
+    return tr("The calibration file lacks %1: the key will get 0 for them. Write it to the key?")
+        .arg(aMissing.join(QLatin1String(", ")));
 }
 
 QString cCalibration::WarningTitle()

@@ -18,8 +18,10 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class cCalibration : public QObject
 {
@@ -65,10 +67,17 @@ public:
     bool SaveToPc(quint16 aFirmwareVersion, const QString& aSerialNumber);
     // Writes the calibration of a file to the key as it stands, without the checks, and
     // reads it back so that the page and a fresh file show what the key now holds.
-    // aWritten tells whether the write went out (a file with values that no request can
-    // carry sends nothing); aLoaded receives the calibration of the file.
-    cCalibrationFile::eLoad LoadFromFile(const QString& aPath, bool* aWritten = nullptr,
-                                         cCalibrationRecord* aLoaded = nullptr);
+    // A file that holds no calibration member is refused (redMessage) and nothing is
+    // sent. A file that lacks some members is kept aside (Partial, the members named in
+    // aMissing) until WritePendingLoad confirms it: the missing members would be written
+    // as 0. aWritten tells whether a write went out (a file with values that no request
+    // can carry sends nothing); aLoaded receives the calibration of the file.
+    cCalibrationFile::eLoad LoadFromFile(const QString& aPath, QStringList* aMissing = nullptr,
+                                         bool* aWritten = nullptr, cCalibrationRecord* aLoaded = nullptr);
+    // Writes the file kept aside by LoadFromFile, as above. False when none is kept or its
+    // values could not be sent.
+    bool WritePendingLoad(cCalibrationRecord* aWritten = nullptr);
+    void DropPendingLoad() { iPendingLoad.reset(); }
 
     const cCalibrationRecord& Record() const { return iRecord; }
     int Scheme() const { return iRecord.iUsed; }
@@ -80,6 +89,8 @@ public:
     static QString WarningTitle();
     static QString RefusalText(int aCode);
     static QString SavedText(const QString& aFolder, const QString& aFileName);
+    static QString NoCalibrationText(const QString& aPath);
+    static QString MissingMembersQuestion(const QStringList& aMissing);
     static QString TitleText(float aNm, int aUnits);
 
 signals:
@@ -101,6 +112,9 @@ private:
     bool Write(const cCalibrationRecord& aValues);
 
     SendFunction iSend;
+    bool WriteAndReadBack(const cCalibrationRecord& aValues);
+
     cCalibrationRecord iRecord;
     float iCalibrationNm = 0;
+    std::optional<cCalibrationRecord> iPendingLoad;
 };

@@ -60,7 +60,8 @@ bool cCalibrationFile::Save(const QString& aPath, const QByteArray& aReplyText)
     return file.commit();
 }
 
-cCalibrationFile::eLoad cCalibrationFile::Load(const QString& aPath, cCalibrationRecord& aRecord)
+cCalibrationFile::eLoad cCalibrationFile::Load(const QString& aPath, cCalibrationRecord& aRecord,
+                                               QStringList* aMissing)
 {
     QFile file(aPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -77,6 +78,11 @@ cCalibrationFile::eLoad cCalibrationFile::Load(const QString& aPath, cCalibratio
     QJsonObject object;
     if (!cJsonParser::ParseJsonObject(text, object))
         return eLoad::NotJson;
+    const QStringList missing = cCalibrationRecord::MissingMembers(object);
+    if (missing.size() == cCalibrationRecord::MemberNames().size())
+        return eLoad::NoCalibration;
     aRecord = cCalibrationRecord::FromJson(object);
-    return eLoad::Loaded;
+    if (aMissing)
+        *aMissing = missing;
+    return missing.isEmpty() ? eLoad::Loaded : eLoad::Partial;
 }

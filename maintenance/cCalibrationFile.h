@@ -3,12 +3,15 @@
 // A saved file holds the key's complete FE_SettingsCalibrate_Read reply as received,
 // on one line. Any text file whose lines, joined without their line ends, form a JSON
 // object with the members of the calibration record can be loaded; members that are
-// absent read as 0.
+// absent read as 0. A JSON object with none of them (an empty object, a template export
+// picked by mistake) is no calibration and is refused: written to the key it would set
+// every value to 0.
 
 #include "maintenance/cCalibrationRecord.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class cCalibrationFile
 {
@@ -21,7 +24,9 @@ public:
     // Stands for every character of the serial number that is not safe in a file name.
     static constexpr char REPLACEMENT = '_';
 
-    enum class eLoad { Loaded, NotOpened, NotJson };
+    // Loaded: every member is there. Partial: some are missing and read as 0.
+    // NoCalibration: the object holds none of the members.
+    enum class eLoad { Loaded, Partial, NotOpened, NotJson, NoCalibration };
 
     // <application directory>/download/Calibrate
     static QString Folder();
@@ -41,6 +46,8 @@ public:
     static bool Save(const QString& aPath, const QByteArray& aReplyText);
 
     // Reads a calibration file. NotOpened: it cannot be opened; NotJson: its text is not
-    // a JSON object (the JSON parser has told the user why); aRecord is then untouched.
-    static eLoad Load(const QString& aPath, cCalibrationRecord& aRecord);
+    // a JSON object (the JSON parser has told the user why); NoCalibration: the object
+    // holds no member of the record. aRecord is then untouched. Partial fills aRecord and
+    // names the missing members in aMissing (when given).
+    static eLoad Load(const QString& aPath, cCalibrationRecord& aRecord, QStringList* aMissing = nullptr);
 };

@@ -47,6 +47,24 @@ cCalibrationRecord cCalibrationRecord::FromJson(const QJsonObject& aObject)
     return record;
 }
 
+QStringList cCalibrationRecord::MemberNames()
+{
+    QStringList names;
+    for (const char* name : {NM, OFFSET, AMPLIFY, RIGHT, LEFT, NM2, RIGHT2, LEFT2, USED, NOL_R, NOL_L, GYRO_CORRECTION,
+                             GYRO_DEVIATION, ANGLE_CORRECTION, HEAD_STANDARD_MM, KEY_LENGTH_MM})
+        names << QLatin1String(name);
+    return names;
+}
+
+QStringList cCalibrationRecord::MissingMembers(const QJsonObject& aObject)
+{
+    QStringList missing;
+    for (const QString& name : MemberNames())
+        if (!aObject.contains(name))
+            missing << name;
+    return missing;
+}
+
 cJsonRequests::Calibration cCalibrationRecord::ToRequest() const
 {
     cJsonRequests::Calibration values;

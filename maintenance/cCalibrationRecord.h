@@ -9,6 +9,7 @@
 #include "protocol/cJsonRequests.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <QtGlobal>
 
 class cCalibrationRecord
@@ -51,6 +52,10 @@ public:
 
     // Every member of the table; a member that is absent (or not a number) reads as 0.
     static cCalibrationRecord FromJson(const QJsonObject& aObject);
+    // The member names of the record, in the order of the table above.
+    static QStringList MemberNames();
+    // The members of the record that aObject lacks.
+    static QStringList MissingMembers(const QJsonObject& aObject);
     // The values of FE_SettingsCalibrate_Write.
     cJsonRequests::Calibration ToRequest() const;
 

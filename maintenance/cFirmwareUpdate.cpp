@@ -163,6 +163,7 @@ void cFirmwareUpdate::slot_dfu_checkdevice(int aResult)
         SetStatus(QLatin1String(ICON_KEY_FOUND), tr("Key was found!"));
         break;
     case CHECK_DEVICE_FOR_UPDATE:
+        iUpdating = true;
         emit upgradeEnabled(false);
         SetStatus(QLatin1String(ICON_DOWNLOAD), tr("FW Downloading..."));
         DownloadFirmware(QString());
@@ -192,6 +193,7 @@ void cFirmwareUpdate::iFdFileFirmware_finished(const QByteArray& aData)
     QFile file(cDfuTool::ImagePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qDebug() << "Firmware file cannot be written:" << file.fileName();
+        DownloadFailed(tr("Firmware file cannot be written!"));
         return;
     }
     // The file stays empty until the image has passed every check: nothing unchecked is
@@ -290,6 +292,7 @@ void cFirmwareUpdate::WriteAndFlash()
     if (!written) {
         qDebug() << "Firmware file cannot be written:" << file.fileName();
         RemoveLocalFirmware();
+        DownloadFailed(tr("Firmware file cannot be written!"));
         return;
     }
     const QString version = cFirmwareSignature::VersionText(iVersion);
@@ -310,6 +313,7 @@ void cFirmwareUpdate::CheckFailed()
 
 void cFirmwareUpdate::DownloadFailed(const QString& aStatusText)
 {
+    iUpdating = false;
     SetStatus(QLatin1String(ICON_BAD), aStatusText);
     emit upgradeEnabled(true);
     ClearConsole();
@@ -324,6 +328,7 @@ void cFirmwareUpdate::FlashFirmware()
     }
     iRetryTimer.stop();
     if (!StartTool(eRun::Flash, cDfuTool::Flash())) {
+        iUpdating = false;
         SetStatus(QLatin1String(ICON_BAD), tr("Flash not started"));
         RemoveLocalFirmware();
         emit upgradeEnabled(false);
@@ -335,6 +340,7 @@ void cFirmwareUpdate::FlashFirmware()
 
 void cFirmwareUpdate::FlashFinished()
 {
+    iUpdating = false;
     RemoveLocalFirmware();
     emit upgradeEnabled(false);
     if (cDfuTool::ReportsVerified(iRunOutput)) {
@@ -344,6 +350,22 @@ void cFirmwareUpdate::FlashFinished()
     }
     SetStatus(QLatin1String(ICON_BAD), tr("Warning! Flash NOT OK!"));
     ScheduleRetry();
+}
+
+void cFirmwareUpdate::KeyConnected()
+{
+    if (iUpdating)
+        return;
+    iRetryTimer.stop();
+    emit dfuWidgetsShown(false);
+    emit upgradeEnabled(false);
+}
+
+void cFirmwareUpdate::KeyLost()
+{
+    if (iUpdating || IsToolRunning() || iRetryTimer.isActive())
+        return;
+    CheckDfuDevice(MODE_POLL);
 }
 
 void cFirmwareUpdate::RemoveLocalFirmware()

@@ -73,6 +73,14 @@ public:
     // The answer to downgradeQuestion; ignored when nothing was asked.
     void AnswerDowngrade(bool aConfirmed);
     bool IsAwaitingDowngrade() const { return iAwaitingDowngrade; }
+    // A key connected normally: the polling stops and the DFU widgets (with "Upgrade")
+    // are hidden, unless an update is under way.
+    void KeyConnected();
+    // No key is connected any more: the polling starts again (a key that was connected
+    // may come back in DFU mode), unless a query, a retry or an update is under way.
+    void KeyLost();
+    // From the "Upgrade" press that found a device until the update ends.
+    bool IsUpdating() const { return iUpdating; }
 
     bool IsRetryScheduled() const { return iRetryTimer.isActive(); }
     bool IsToolRunning() const { return !iProcess.isNull(); }
@@ -137,4 +145,5 @@ private:
     int iVersion = 0;           // the signed version of the image being flashed
     bool iAwaitingDowngrade = false;
     std::function<bool()> iDowngradeAllowed;
+    bool iUpdating = false;
 };

@@ -7,7 +7,7 @@
 #include "protocol/cJsonRequests.h"
 
 #include <QDebug>
-#include <QTextBoundaryFinder>
+#include <QStringList>
 
 namespace {
 
@@ -58,13 +58,10 @@ bool cKeyConfiguration::Send(const QByteArray& aRequest)
 
 QString cKeyConfiguration::CutName(const QString& aText, int aLimit)
 {
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, aText);
     int end = 0;
-    for (int count = 0; count < aLimit; ++count) {
-        const int next = characters.toNextBoundary();
-        if (next < 0)
-            return aText;
-        end = next;
+    for (int count = 0; count < aLimit && end < aText.size(); ++count) {
+        const bool pair = aText.at(end).isHighSurrogate() && end + 1 < aText.size() && aText.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
     }
     return aText.left(end);
 }
@@ -154,7 +151,13 @@ cKeyConfiguration::KeyNames cKeyConfiguration::WriteKeyName(const QString& aKeyN
     KeyNames names;
     names.iKeyName = CutName(aKeyName);
     names.iOperatorName = CutName(aOperatorName);
-    Send(cJsonRequests::KeyNameWrite(names.iKeyName, names.iOperatorName));
+    const QByteArray request = cJsonRequests::KeyNameWrite(names.iKeyName, names.iOperatorName);
+    if (request.isEmpty()) {
+        emit namesRefused(tr("Warning! The key name and operator name are too long for the key and were not "
+                             "written. Shorten them and apply again."));
+        return names;
+    }
+    Send(request);
     ReadKeyNames();
     return names;
 }
@@ -177,14 +180,25 @@ void cKeyConfiguration::HandleKeyName(const cJsonReply& aReply)
 cMenuLevelSettings cKeyConfiguration::WriteMenuLevels(const cMenuLevelSettings& aPage)
 {
     cMenuLevelSettings sent = aPage;
+    QStringList refused;
     for (int index = 0; index < MENU_LEVEL_COUNT; ++index) {
         cMenuLevelSetting& level = sent[size_t(index)];
         level.iNameTop = CutName(level.iNameTop);
         level.iNameBottom = CutName(level.iNameBottom);
         if (!cMenuLevelSetting::IsOrderItem(level.iOrder))
             level.iOrder = iMenuLevels[size_t(index)].iOrder;
-        Send(cJsonRequests::MenuLevelWrite(level.iNameTop, level.iNameBottom, level.iActive ? 1 : 0, level.iOrder,
-                                           index));
+        const QByteArray request =
+            cJsonRequests::MenuLevelWrite(level.iNameTop, level.iNameBottom, level.iActive ? 1 : 0, level.iOrder, index);
+        if (request.isEmpty())
+            refused << QString::number(index + 1);
+        else
+            Send(request);
+    }
+    if (!refused.isEmpty()) {
+        emit namesRefused(tr("Warning! The names of menu level %1 are too long for the key and were not written. "
+                             "Shorten them and apply again.")
+                              .arg(refused.join(QLatin1String(", "))));
+        return sent;
     }
     ReadMenuLevels();
     return sent;

@@ -82,11 +82,15 @@ public:
 
     // The key-name button: both names cut to NAME_LIMIT characters, FE_KeyName_Write,
     // then FE_KeyName_Read. Returns the cut names, which the page puts in its fields.
+    // Names whose request the key cannot take (its request buffer) are not sent and not
+    // read back, so the fields keep them: namesRefused tells the user.
     KeyNames WriteKeyName(const QString& aKeyName, const QString& aOperatorName);
 
     // The menu-level apply button: for Index 0..3 both names cut and FE_MenuLevel_Write
     // sent, then FE_MenuLevel_Read for Index 0..3. An Order that is not one of the
-    // combo's items sends back the key's own value. Returns the levels as sent.
+    // combo's items sends back the key's own value. Returns the levels as sent. A level
+    // whose request is too long for the key is not sent; then nothing is read back and
+    // namesRefused names the levels.
     cMenuLevelSettings WriteMenuLevels(const cMenuLevelSettings& aPage);
 
     // The product-number OK button: kept, and FE_ProductNumber_Write sent for the record
@@ -97,8 +101,9 @@ public:
     bool ReadKeyNames();
     bool ReadMenuLevels();
 
-    // aText cut to its first aLimit characters, never inside a character (a surrogate
-    // pair or a letter with its combining marks stays whole).
+    // aText cut to its first aLimit characters (Unicode code points: a surrogate pair is
+    // one character and is never split; a combining mark counts as a character of its
+    // own, so a name can never grow past aLimit of them).
     static QString CutName(const QString& aText, int aLimit = NAME_LIMIT);
 
     // The dispatcher's handlers, also callable directly.
@@ -121,6 +126,8 @@ signals:
     // captions and the texts of level tabs 0..3 take the levels' captions, and the
     // results header is built again from these levels.
     void menuLevelsRebuilt(const cMenuLevelSettings& aLevels);
+    // Names were too long for the key's request and were not written: the message to show.
+    void namesRefused(const QString& aMessage);
 
 public slots:
     // One read of the key's clock (FE_DateTime_Read).

@@ -105,34 +105,49 @@ cBackupRestore::SendResult cBackupRestore::RestoreDefaultTemplates(double aNomin
 cBackupRestore::ClearResult cBackupRestore::ClearMeasurements()
 {
     ClearResult result;
-    const QString mirror = RecordsMirror();
-    for (const QString& name : FilesOf(mirror)) {
-        const QString path = mirror + SEPARATOR + name;
-        cRecordFile record;
-        if (!cRecordFile::Read(path, record)) {
-            result.iStoppedAt = name;
-            return result;
-        }
-        if (record.iHeader.iMeasuredCount == 0) {
-            result.iUnchanged.append(name);
-            continue;
-        }
-        RecordHeader& header = record.iHeader;
-        header.iProductNumber.fill(0);
-        for (int offset : CLEARED_RESERVED_OFFSETS)
-            header.iReserved38[std::size_t(offset - RecordHeader::RESERVED_38_OFFSET)] = 0;
-        header.iMeasuredCount = 0;
-        record.iEntries.clear();
-        if (!record.Write(path)) {
-            result.iStoppedAt = name;
-            return result;
-        }
-        if (iExchange->PutToKey(QLatin1String(cRecordFile::KEY_DIRECTORY), path, true))
-            result.iCleared.append(name);
-        else
-            result.iRefused.append(name);
-    }
+    for (const QString& name : FilesOf(RecordsMirror()))
+        if (!ClearRecord(name, result))
+            break;
     return result;
+}
+
+cBackupRestore::ClearResult cBackupRestore::ClearMeasurements(const QString& aRecordName)
+{
+    ClearResult result;
+    if (!cMirrorPath::IsSafeName(aRecordName))
+        result.iStoppedAt = aRecordName;
+    else
+        ClearRecord(aRecordName, result);
+    return result;
+}
+
+bool cBackupRestore::ClearRecord(const QString& aName, ClearResult& aResult)
+{
+    const QString path = RecordsMirror() + SEPARATOR + aName;
+    cRecordFile record;
+    if (!cRecordFile::Read(path, record)) {
+        aResult.iStoppedAt = aName;
+        return false;
+    }
+    if (record.iHeader.iMeasuredCount == 0) {
+        aResult.iUnchanged.append(aName);
+        return true;
+    }
+    RecordHeader& header = record.iHeader;
+    header.iProductNumber.fill(0);
+    for (int offset : CLEARED_RESERVED_OFFSETS)
+        header.iReserved38[std::size_t(offset - RecordHeader::RESERVED_38_OFFSET)] = 0;
+    header.iMeasuredCount = 0;
+    record.iEntries.clear();
+    if (!record.Write(path)) {
+        aResult.iStoppedAt = aName;
+        return false;
+    }
+    if (iExchange->PutToKey(QLatin1String(cRecordFile::KEY_DIRECTORY), path, true))
+        aResult.iCleared.append(aName);
+    else
+        aResult.iRefused.append(aName);
+    return true;
 }
 
 bool cBackupRestore::ReadKeyLog()

@@ -82,6 +82,9 @@ public:
     // with measurements gets count 0 and no product number, is written back and sent to
     // the key. A file that cannot be read (or written back) stops the run there.
     ClearResult ClearMeasurements();
+    // The same for the one record aRecordName of the mirror (a plain record name; any
+    // other name stops the run at once).
+    ClearResult ClearMeasurements(const QString& aRecordName);
 
     // Fetches the key's log afresh: the old local copy goes first.
     bool ReadKeyLog();
@@ -103,6 +106,8 @@ public:
 
 private:
     SendResult Send(const QString& aDirectory, const QString& aFolder, const QStringList& aNames);
+    // Clears one record of the mirror into aResult; false when the run must stop.
+    bool ClearRecord(const QString& aName, ClearResult& aResult);
 
     cFileExchange* iExchange;
     SendJsonFunction iSendJson;

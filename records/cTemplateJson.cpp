@@ -1,9 +1,11 @@
 #include "records/cTemplateJson.h"
 
 #include "protocol/cJsonParser.h"
+#include "records/cAlgorithm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -94,7 +96,7 @@ void ApplyElement(const QJsonObject& aElement, TemplateEntry& aEntry)
         return;
     for (const NumberKey& number : NUMBER_KEYS)
         aEntry.SetParameter(number.iParameter, aElement.value(QLatin1String(number.iKey)).toDouble());
-    aEntry.SetAlgorithm(aElement.value(QLatin1String(ALGORITHM_KEY)).toInt(-1));
+    aEntry.SetAlgorithm(aElement.value(QLatin1String(ALGORITHM_KEY)).toInt(0));
 }
 
 } // namespace
@@ -151,6 +153,26 @@ int cTemplateJson::Apply(const QJsonObject& aDocument, cTemplateList& aList)
     return count;
 }
 
+int cTemplateJson::BadAlgorithmElement(const QJsonObject& aDocument, const cTemplateList& aList, QJsonValue* aValue)
+{
+    if (aList.Kind() != eTemplateKind::Assembly)
+        return -1;
+    const QJsonArray elements = aDocument.value(QLatin1String(aList.Layout().iElementKey)).toArray();
+    const int count = std::min(elements.size(), aList.Count());
+    for (int index = 0; index < count; ++index) {
+        const QJsonValue value = elements.at(index).toObject().value(QLatin1String(ALGORITHM_KEY));
+        if (value.isUndefined())
+            continue;   // absent: 0
+        const double code = value.toDouble(-1);
+        if (!value.isDouble() || code != std::floor(code) || code < 0 || code >= cAlgorithm::COUNT) {
+            if (aValue)
+                *aValue = value;
+            return index;
+        }
+    }
+    return -1;
+}
+
 cTemplateJson::ImportResult cTemplateJson::Import(const QString& aFolder, cTemplateList& aList)
 {
     ImportResult result;
@@ -178,6 +200,19 @@ cTemplateJson::ImportResult cTemplateJson::Import(const QString& aFolder, cTempl
         result.iResult = eImport::Invalid;
         return result;
     }
+    QJsonValue badValue;
+    result.iBadEntry = BadAlgorithmElement(document, aList, &badValue);
+    if (result.iBadEntry >= 0) {
+        const QJsonArray elements = document.value(QLatin1String(aList.Layout().iElementKey)).toArray();
+        result.iBadEntryText = elements.at(result.iBadEntry).toObject().value(TextKey(aList.Kind(), 0)).toString();
+        // As written: a number as a number, anything else as its JSON text.
+        result.iBadValue =
+            badValue.isDouble()
+                ? QString::number(badValue.toDouble())
+                : QString::fromUtf8(QJsonDocument(QJsonArray{badValue}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        result.iResult = eImport::BadAlgorithm;
+        return result;
+    }
     result.iFilled = Apply(document, aList);
     result.iResult = eImport::Imported;
     return result;
@@ -189,7 +224,18 @@ QString cTemplateJson::WarningText(eImport aResult)
     case eImport::NotFound: return tr("Warning! Template in JSON format not found!");
     case eImport::NotOpened: return tr("Warning! Template in JSON format not opened!");
     case eImport::Imported:
-    case eImport::Invalid: break;
+    case eImport::Invalid:
+    case eImport::BadAlgorithm: break;
     }
     return QString();
+}
+
+QString cTemplateJson::WarningText(const ImportResult& aResult)
+{
+    if (aResult.iResult != eImport::BadAlgorithm)
+        return WarningText(aResult.iResult);
+    return tr("Warning! %1, entry %2 \"%3\": the algorithm %4 is not a code from 0 to 10. Nothing was imported.")
+        .arg(QFileInfo(aResult.iPath).fileName())
+        .arg(aResult.iBadEntry + 1)
+        .arg(aResult.iBadEntryText, aResult.iBadValue);
 }

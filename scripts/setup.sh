@@ -3,7 +3,7 @@
 # configure and build into build/. Quiet when everything is in place.
 set -eu
 
-PACKAGES="cmake g++ make clang libclang-rt-14-dev qtbase5-dev libqt5serialport5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools libquazip1-qt5-dev libsodium-dev fonts-roboto-unhinted fonts-crosextra-carlito python3-openpyxl libqt5sql5-sqlite libqt5sql5-psql postgresql sqlite3"
+PACKAGES="cmake g++ make clang libclang-rt-14-dev qtbase5-dev libqt5serialport5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools libquazip1-qt5-dev libsodium-dev fonts-roboto-unhinted fonts-crosextra-carlito python3-openpyxl libqt5sql5-sqlite libqt5sql5-psql postgresql sqlite3 qttranslations5-l10n"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,12 +1,12 @@
 // The screenshot tour: builds the window as keydesk's main does, in the folder it runs
-// from (a copy of the installation: settings/, and language_ru.qm for the Russian
-// tour, language_en.qm only for the English one), walks every screen and page and writes
-// one PNG of the whole screen for each.
+// from (a copy of the installation: settings/ and the translations), in the language of
+// --lang (as keydesk's own option; the desktop's language without it), walks every
+// screen and page and writes one PNG of the whole screen for each.
 // Run it under a virtual display whose screen is the window's size (1337 x 745), as
 // scripts/screenshots does; it is not a test.
 //
-//   screenshot_tour --out DIR [--keysim PATH] [--key-root DIR] [--key-address ADDR]
-//                   [--keysim-pid-file PATH]
+//   screenshot_tour --out DIR [--lang en|ru] [--keysim PATH] [--key-root DIR]
+//                   [--key-address ADDR] [--keysim-pid-file PATH]
 //
 // The screens without a key come first (start, connect, the connection question, the
 // PC address panel); then the tour starts keysim on Wi-Fi, waits for the window to
@@ -15,11 +15,15 @@
 
 #include "app/cAppDirectory.h"
 #include "app/cGlobalData.h"
+#include "app/cLanguage.h"
 #include "app/cLocaleCodec.h"
 #include "link/RxDataBuffer.h"
+#include "maintenance/cCalibration.h"
+#include "maintenance/cFirmwareUpdate.h"
 #include "protocol/cFileExchange.h"
 #include "ui/MainWindow.h"
 #include "ui/cLeftMenu.h"
+#include "ui/cStartScreen.h"
 #include "ui/cUiResources.h"
 #include "ui/cWindowPages.h"
 #include "ui/pages/cIpListPanel.h"
@@ -28,6 +32,7 @@
 #include "ui/pages/cResultsPage.h"
 #include "ui/pages/cTemplatesPage.h"
 #include "ui/popups/PopupA.h"
+#include "ui/popups/PopupWait.h"
 #include "ui/popups/PopupQ.h"
 #include "ui/popups/cPopupHost.h"
 #include "ui/widgets/cButtonLevel.h"
@@ -39,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QProcess>
@@ -48,17 +54,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTranslator>
+#include <QLocale>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// The copy of the installation holds the translation of its tour's language.
-const char* const TRANSLATION_FILES[] = {"language_ru", "language_en"};
 const char* const APPLICATION_FONT = ":resource/fonts/Roboto-Light.ttf";
 const char* const MASTER_CODE = "6195";
+const char* const METROLOG_CODE = "386";
 const int CONNECT_MS = 40000;
 const int SETTLE_MS = 400;
 
@@ -147,7 +152,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption pidOption(QStringLiteral("keysim-pid-file"),
                                        QStringLiteral("Where to write keysim's process id (for a clean-up after a crash)."),
                                        QStringLiteral("PATH"));
-    parser.addOptions({outOption, keysimOption, rootOption, addressOption, pidOption});
+    const QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("The window's language."),
+                                        QStringLiteral("en|ru"));
+    parser.addOptions({outOption, keysimOption, rootOption, addressOption, pidOption, langOption});
     parser.process(application);
     const QString out = parser.value(outOption);
     if (out.isEmpty() || !QDir().mkpath(out)) {
@@ -159,14 +166,17 @@ int main(int argc, char* argv[])
 
     // As keydesk's main.
     cLocaleCodec::Apply();
-    QTranslator translator;
-    for (const char* file : TRANSLATION_FILES) {
-        if (translator.load(QString::fromLatin1(file), cAppDirectory::Path())) {
-            Say(QStringLiteral("translation %1 loaded").arg(QLatin1String(file)));
-            break;
-        }
+    QString languageError;
+    const QString language = cLanguage::Choose(QCoreApplication::arguments(), QJsonObject(),
+                                               QLocale::system().uiLanguages(), &languageError);
+    if (!languageError.isEmpty()) {
+        Say(languageError);
+        return 2;
     }
-    application.installTranslator(&translator);
+    cLanguage translations;
+    translations.Install(language, cAppDirectory::Path());
+    Say(QStringLiteral("language %1%2").arg(language, translations.HasOwnTranslation() ? QStringLiteral(", translation loaded")
+                                                                                        : QString()));
     auto data = std::make_unique<cGlobalData>();
     cUiResources::Load();
     SetApplicationFont();
@@ -193,6 +203,37 @@ int main(int argc, char* argv[])
     tour.Wait([&] { return ipList->isVisible(); }, 5000, QStringLiteral("the address panel"));
     tour.Shot(QStringLiteral("pc_address"));
     ipList->hide();
+
+    // The firmware screen in its states, driven through the update's own signals as a
+    // key in DFU mode and the tool would drive it.
+    if (cFirmwareUpdate* firmware = pages.Firmware()) {
+        const auto status = [&](const char* aIcon, const char* aText) {
+            emit firmware->statusChanged(aIcon ? QString::fromLatin1(aIcon) : QString(),
+                                         QCoreApplication::translate("cFirmwareUpdate", aText));
+        };
+        emit firmware->dfuWidgetsShown(true);
+        emit firmware->upgradeEnabled(true);
+        emit firmware->consoleAppended(QStringLiteral("DfuSe command line v3.0.6\n\n1 Device(s) found :\n\n"
+                                                      "Device [1]: STM Device in DFU Mode, having [3] alternate "
+                                                      "targets\n"));
+        status(cFirmwareUpdate::ICON_KEY_FOUND, "Key was found!");
+        tour.Shot(QStringLiteral("firmware_found"));
+        emit firmware->upgradeEnabled(false);
+        status(cFirmwareUpdate::ICON_DOWNLOAD, "FW Downloading...");
+        window->StartScreen().lblRocket->show();
+        tour.Shot(QStringLiteral("firmware_downloading"));
+        status(nullptr, "Flashing firmware...");
+        emit firmware->consoleAppended(QStringLiteral("Upgrading - Download Phase (100%)...\n").repeated(30)
+                                       + QStringLiteral("Verify successful !\n"));
+        tour.Shot(QStringLiteral("firmware_flashing"));
+        status(cFirmwareUpdate::ICON_OK, "Flash finished OK!");
+        tour.Shot(QStringLiteral("firmware_ok"));
+        status(cFirmwareUpdate::ICON_BAD, "Firmware file cannot be written!");
+        emit firmware->upgradeEnabled(true);
+        tour.Shot(QStringLiteral("firmware_failed"));
+        emit firmware->dfuWidgetsShown(false);
+        emit firmware->consoleCleared();
+    }
 
     // --- keysim connects ------------------------------------------------------------------
     QStringList arguments{QStringLiteral("--end-with-parent"), QStringLiteral("--wifi"), QStringLiteral("--address"),
@@ -277,6 +318,20 @@ int main(int argc, char* argv[])
         QCoreApplication::translate("MainWindow", "Warning! File 'settings.ini' can't create!"));
     tour.Shot(QStringLiteral("popup_message"));
     window->PopupHost()->CloseMessage();
+    // The keypad refuses a value out of the parameter's range.
+    window->PopupHost()->iParameter_Click(lowMoment);
+    window->PopupHost()->keypad()->lineEdit()->setText(QStringLiteral("999999"));
+    QTest::mouseClick(window->PopupHost()->keypad()->okButton(), Qt::LeftButton);
+    tour.Shot(QStringLiteral("popup_keypad_out_of"));
+    window->PopupHost()->keypad()->hide();
+    window->PopupHost()->PopupWaitWindow();
+    tour.Shot(QStringLiteral("popup_wait"));
+    window->PopupHost()->CloseWait();
+    QMessageBox* warning = cPopupHost::ShowWarningBox(QCoreApplication::translate("cCalibration", "Внимание!"),
+                                                      QCoreApplication::translate("cCalibration", "Ошибка в данных: ")
+                                                          + QStringLiteral("1"));
+    tour.Shot(QStringLiteral("popup_warning"));
+    warning->close();
 
     open(1);
     cTemplatesPage* templates = pages.TemplatesPage();
@@ -304,6 +359,19 @@ int main(int argc, char* argv[])
 
     open(5);
     tour.Shot(QStringLiteral("about"));
+
+    // The calibration page unlocked, as a metrologist sees it, with 3 and with 6 points.
+    QTest::mouseClick(pages.SettingsButton(), Qt::LeftButton);
+    pages.MessageField()->setText(QString::fromLatin1(METROLOG_CODE));
+    QTest::mouseClick(pages.SettingsButton(), Qt::LeftButton);
+    pages.MessageField()->clear();
+    open(cLeftMenu::CALIBRATION_ENTRY);
+    const int scheme = pages.Calibration()->Scheme();
+    pages.Calibration()->ApplyPointsScheme(0);
+    tour.Shot(QStringLiteral("calibrate_3points"));
+    pages.Calibration()->ApplyPointsScheme(3);
+    tour.Shot(QStringLiteral("calibrate_6points"));
+    pages.Calibration()->ApplyPointsScheme(scheme);
 
     QTest::mouseClick(pages.SettingsButton(), Qt::LeftButton);
     window.reset();

@@ -537,7 +537,14 @@ void tst_calibration::loadedFileWithoutUsedIsSchemeZero()
                "\"right\":61000,\n\"gyrocorrection\":-7}\n");
     file.close();
 
-    QCOMPARE(calibration->LoadFromFile(path), cCalibrationFile::eLoad::Loaded);
+    // It lacks most members: nothing is sent until the user confirms.
+    QStringList missing;
+    QCOMPARE(calibration->LoadFromFile(path, &missing), cCalibrationFile::eLoad::Partial);
+    QCOMPARE(missing, QStringList({"offset", "amplify", "left", "right2", "left2", "used", "nolR", "nolL",
+                                   "gyrodeviation", "anglecorrention", "headstandartmm", "keylengthmm"}));
+    QCOMPARE(iSent.size(), 0);
+    QVERIFY(calibration->WritePendingLoad());
+    QVERIFY(!calibration->WritePendingLoad());   // written once
     QCOMPARE(iSent.size(), 2);
     const QJsonObject written = RequestObject(iSent.at(0));
     QCOMPARE(written.value("function_name").toString(), QStringLiteral("FE_SettingsCalibrate_Write"));
@@ -576,6 +583,25 @@ void tst_calibration::loadFailuresSendNothing()
     QCOMPARE(calibration->LoadFromFile(notObject), cCalibrationFile::eLoad::NotJson);
     QCOMPARE(iParserWarnings.size(), 2);
     QCOMPARE(red.size(), 1);
+    QCOMPARE(iSent.size(), 0);
+
+    // JSON objects without a single calibration member would set the key's calibration
+    // to zeros: an empty object, a template export picked through "All Files".
+    for (const QByteArray& text : {QByteArray("{}\n"), QByteArray(R"({"FioTypes":[{"Text1":"A"}],"nmax":5})")}) {
+        const QString path = iInstallation->path() + "/no-calibration.clb";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        cCalibrationRecord untouched;
+        untouched.iNm = 7;
+        QCOMPARE(cCalibrationFile::Load(path, untouched), cCalibrationFile::eLoad::NoCalibration);
+        QCOMPARE(untouched.iNm, 7.0f);
+        QCOMPARE(calibration->LoadFromFile(path), cCalibrationFile::eLoad::NoCalibration);
+        QCOMPARE(red.last().at(0).toString(), cCalibration::NoCalibrationText(path));
+        QVERIFY(!calibration->WritePendingLoad());
+    }
+    QCOMPARE(red.size(), 3);
     QCOMPARE(iSent.size(), 0);
 }
 

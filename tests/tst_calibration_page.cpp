@@ -8,6 +8,7 @@
 #include "ui/pages/cFileChooser.h"
 #include "ui/popups/PopupA.h"
 #include "ui/popups/PopupMsg.h"
+#include "ui/popups/PopupQ.h"
 #include "ui/popups/cPopupHost.h"
 #include "ui/widgets/cParameter.h"
 
@@ -321,8 +322,16 @@ private slots:
                                                     "Calibrate settings (*.clb);;All Files (*.*)"}));
         QVERIFY(rig.iSent.isEmpty());   // cancelled
 
+        // Without "used" the user is asked first; "No" writes nothing, "Yes" the file.
         rig.iChooser->iAnswer = path;
         rig.iPage->LoadFromPcButton()->click();
+        PopupQ* question = rig.iHost->question();
+        QVERIFY(question->isVisible());
+        QVERIFY2(question->label()->text().contains("used"), qPrintable(question->label()->text()));
+        question->noButton()->click();
+        QVERIFY(rig.iSent.isEmpty());
+        rig.iPage->LoadFromPcButton()->click();
+        question->yesButton()->click();
         QCOMPARE(rig.Functions(), (QStringList{"FE_SettingsCalibrate_Write", "FE_SettingsCalibrate_Read"}));
         const QJsonObject written = rig.LastWrite();
         QCOMPARE(written.value("nolR").toInt(), 40000);

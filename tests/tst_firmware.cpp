@@ -195,6 +195,8 @@ private slots:
     void outputDecisions();
     void noDevicePollsEvery5sUntilKeyConnects();
     void deviceFoundStopsPolling();
+    void connectedKeyHidesTheDfuWidgetsAndALostOnePollsAgain();
+    void imageThatCannotBeWrittenIsReported();
     void bothPhrasesCountAsNoDevice();
     void goodImageIsFlashedAndNothingMoreScheduled();
     void goodSignatureFlashes_data();
@@ -437,6 +439,55 @@ void tst_firmware::deviceFoundStopsPolling()
     // Without an interpreter banner on this platform, the tool's output reached the console.
     QVERIFY(!console.isEmpty());
     QVERIFY(console.first().at(0).toString().startsWith("DfuSe command line"));
+}
+
+void tst_firmware::connectedKeyHidesTheDfuWidgetsAndALostOnePollsAgain()
+{
+    // A key in DFU mode was found ("Key was found!", "Upgrade" offered) ...
+    QVERIFY(WriteAll(Dfu("query_output.txt"), DEVICE_OUTPUT));
+    NewUpdate();
+    QSignalSpy results(iUpdate, &cFirmwareUpdate::dfu_checkdevice);
+    QSignalSpy shown(iUpdate, &cFirmwareUpdate::dfuWidgetsShown);
+    iUpdate->CheckDfuDevice(cFirmwareUpdate::MODE_POLL);
+    QVERIFY(results.wait(5000));
+    QCOMPARE(shown.last().at(0).toBool(), true);
+
+    // ... and then a key connects normally (the flashed key restarting, say): the DFU
+    // widgets, "Upgrade" among them, go away together.
+    iGlobalData->iActiveInterface = cGlobalData::INTERFACE_USB;
+    iUpdate->KeyConnected();
+    QCOMPARE(shown.last().at(0).toBool(), false);
+    QCOMPARE(iUpgradeEnabled.last(), false);
+    QVERIFY(!iUpdate->IsRetryScheduled());
+
+    // The key is unplugged and put into DFU mode: the query starts again by itself.
+    QVERIFY(WriteAll(Dfu("query_output.txt"), NO_DEVICE_OUTPUT));
+    const int calls = ToolCalls().size();
+    iGlobalData->iActiveInterface = cGlobalData::INTERFACE_NONE;
+    iUpdate->KeyLost();
+    QVERIFY(results.wait(5000));
+    QCOMPARE(ToolCalls().size(), calls + 1);
+    QCOMPARE(results.last().at(0).toInt(), cFirmwareUpdate::CHECK_NO_DEVICE);
+    QVERIFY(iUpdate->IsRetryScheduled());
+    // A second loss while the retry waits starts no second query.
+    iUpdate->KeyLost();
+    QVERIFY(!iUpdate->IsToolRunning());
+}
+
+void tst_firmware::imageThatCannotBeWrittenIsReported()
+{
+    const QByteArray image = Image();
+    iServer->iAnswers["/download/firmware/tq.txt"] = {200, image};
+    iServer->iAnswers["/download/firmware/tq.txt.sha256"] = {200, Sha256Hex(image) + "  tq.txt\n"};
+    // A folder where the image should go: the file cannot be written.
+    QVERIFY(QDir().mkpath(cDfuTool::ImagePath()));
+
+    RunUpdate();
+
+    QCOMPARE(iStatuses.last(), qMakePair(QString("fw_bad.png"), QString("Firmware file cannot be written!")));
+    QCOMPARE(iUpgradeEnabled.last(), true);
+    QVERIFY(!iUpdate->IsUpdating());
+    QCOMPARE(ToolCalls().size(), 1);   // the query only: nothing flashed
 }
 
 void tst_firmware::bothPhrasesCountAsNoDevice()

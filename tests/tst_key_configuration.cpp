@@ -319,8 +319,11 @@ private slots:
         QTest::newRow("60 cyrillic letters") << cyrillic.repeated(15) << cyrillic.repeated(12) + "Кл";
         QTest::newRow("pair of surrogates at the cut")
             << QString(49, 'x') + QString::fromUtf8("\U0001F527") + "yz" << QString(49, 'x') + QString::fromUtf8("\U0001F527");
+        // Characters, not grapheme clusters: a mark counts on its own, so no name grows
+        // past 50 characters however many marks it stacks.
         QTest::newRow("combining mark at the cut")
-            << QString(49, 'x') + QString::fromUtf8("и\u0306") + "yz" << QString(49, 'x') + QString::fromUtf8("и\u0306");
+            << QString(49, 'x') + QString::fromUtf8("и\u0306") + "yz" << QString(49, 'x') + QString::fromUtf8("и");
+        QTest::newRow("stacked marks") << "a" + QString(200, QChar(0x0301)) << "a" + QString(49, QChar(0x0301));
     }
 
     void cutName()
@@ -348,6 +351,36 @@ private slots:
         QCOMPARE(read.count(), 1);
         QCOMPARE(read[0], (QVariantList{"Key 9", "Petrov"}));
         QCOMPARE(f.configuration.Names().iKeyName, QStringLiteral("Key 9"));
+    }
+
+    // Fifty of the longest characters (control characters, escaped as \u00XX: six
+    // bytes each) in both key names still fit the key's request buffer, and stacked
+    // marks are cut like any character. Two such menu-level names do not fit: that level
+    // is not sent, nothing is read back (the fields keep what the user typed), and the
+    // user is told which level.
+    void namesTooLongForTheKeysRequestAreRefused()
+    {
+        Fixture f;
+        QSignalSpy refused(&f.configuration, &cKeyConfiguration::namesRefused);
+        const QString control = QString(50, QChar(0x01));
+        const QString marks = "a" + QString(300, QChar(0x0301));
+        f.configuration.WriteKeyName(control + "x", marks);
+        QCOMPARE(f.link.sent.size(), 2);   // the write and the read back
+        QVERIFY(f.link.sent.first().contains("FE_KeyName_Write"));
+        QCOMPARE(refused.count(), 0);
+
+        for (int i = 0; i < cKeyConfiguration::MENU_LEVEL_COUNT; ++i)
+            f.Receive(MenuLevelReply(i, "T", "B", 1, i + 1));
+        cMenuLevelSettings page = f.configuration.MenuLevels();
+        page[2].iNameTop = control;
+        page[2].iNameBottom = control;
+        f.link.sent.clear();
+        f.configuration.WriteMenuLevels(page);
+        QCOMPARE(f.link.sent.size(), 3);   // levels 1, 2 and 4, no reads
+        QVERIFY(!f.link.sent.join('\n').contains("FE_MenuLevel_Read"));
+        QVERIFY(!f.link.sent.join('\n').contains("\"Index\":2"));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY2(refused[0][0].toString().contains("menu level 3"), qPrintable(refused[0][0].toString()));
     }
 
     // The levels are rebuilt once the last level has come, and also after a reply for a

@@ -211,6 +211,10 @@ private slots:
             << QStringList{"calibration", "load", "@DIR@/none.clb", "--port", "/nonexistent"} << EXIT_BAD_INPUT;
         QTest::newRow("calibration file not JSON")
             << QStringList{"calibration", "load", "@DIR@/text.clb", "--port", "/nonexistent"} << EXIT_BAD_INPUT;
+        QTest::newRow("calibration file without calibration")
+            << QStringList{"calibration", "load", "@DIR@/empty.clb", "--port", "/nonexistent"} << EXIT_BAD_INPUT;
+        QTest::newRow("calibration file lacking members")
+            << QStringList{"calibration", "load", "@DIR@/partial.clb", "--port", "/nonexistent"} << EXIT_BAD_INPUT;
         QTest::newRow("restore from empty folder") << QStringList{"restore", "@DIR@", "--port", "/nonexistent"}
                                                    << EXIT_BAD_INPUT;
         QTest::newRow("templates import from a file")
@@ -225,6 +229,8 @@ private slots:
         QFETCH(int, code);
         QTemporaryDir dir;
         QVERIFY(WriteAll(dir.path() + "/text.clb", "not a calibration\n"));
+        QVERIFY(WriteAll(dir.path() + "/empty.clb", "{}\n"));
+        QVERIFY(WriteAll(dir.path() + "/partial.clb", "{\"nm\":250,\"right\":60000}\n"));
         arguments.replaceInStrings("@DIR@", dir.path());
         arguments.replaceInStrings("@PORT@", QString::number(FreeUdpPort()));
         const cRun run = Keyctl(arguments);
@@ -535,6 +541,21 @@ private slots:
         const QJsonObject back = QJsonDocument::fromJson(ReadAll(again)).object();
         QCOMPARE(back.value("offset").toInt(), offset + 17);
         QCOMPARE(back.value("amplify").toInt(), 77);
+
+        // A file that lacks members is written only with --force; the rest read as 0.
+        saved.remove("amplify");
+        saved.remove("nolL");
+        const QString partial = key.dir.path() + "/partial.clb";
+        QVERIFY(WriteAll(partial, QJsonDocument(saved).toJson(QJsonDocument::Compact) + "\n"));
+        const cRun refused = Keyctl(QStringList{"calibration", "load", partial} + key.Link());
+        QCOMPARE(refused.code, int(EXIT_BAD_INPUT));
+        QVERIFY2(refused.err.contains("amplify, nolL"), refused.err.constData());
+        QCOMPARE(Keyctl(QStringList{"calibration", "save", again} + key.Link()).code, 0);
+        QCOMPARE(QJsonDocument::fromJson(ReadAll(again)).object().value("amplify").toInt(), 77);
+        const cRun forced = Keyctl(QStringList{"calibration", "load", partial, "--force"} + key.Link());
+        QVERIFY2(forced.code == 0, forced.err.constData());
+        QCOMPARE(Keyctl(QStringList{"calibration", "save", again} + key.Link()).code, 0);
+        QCOMPARE(QJsonDocument::fromJson(ReadAll(again)).object().value("amplify").toInt(), 0);
     }
 
     void pullAndReportOverWifi()

@@ -8,16 +8,20 @@
 
 #include "maintenance/cCalibration.h"
 #include "maintenance/cCalibrationFile.h"
+#include "reports/cResultsModel.h"
 #include "tests/WindowOnKeysim.h"
 #include "tests/support/WarningBoxes.h"
 #include "ui/pages/cCalibrationPage.h"
 #include "ui/pages/cDatabasePage.h"
 #include "ui/pages/cFileChooser.h"
+#include "ui/pages/cResultsPage.h"
 #include "ui/popups/PopupA.h"
 #include "ui/popups/PopupMsg.h"
 #include "ui/popups/PopupQ.h"
 #include "ui/popups/cPopupHost.h"
+#include "ui/widgets/cButtonLevel.h"
 #include "ui/widgets/cParameter.h"
+#include "ui/widgets/cRecord.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QUrl>
 #include <QtTest>
 
@@ -220,8 +225,27 @@ private slots:
         QVERIFY(WarningBoxes().isEmpty());
         QVERIFY(page->Parameter(eCalibrationField::Right2)->isShown());
 
+        // A file with no calibration in it (an empty object) is refused and nothing
+        // reaches the key: it would have set every value to 0.
+        const QJsonObject beforeEmpty = rig.KeyCalibration();
+        const QString emptyPath = rig.folder.path() + "/empty.clb";
+        QVERIFY(WriteAll(emptyPath, "{}\n"));
+        chooser->iFile = emptyPath;
+        QTest::mouseClick(page->LoadFromPcButton(), Qt::LeftButton);
+        cPopupHost* popups = rig.Window().PopupHost();
+        QVERIFY(popups->message()->isVisible());
+        QCOMPARE(popups->message()->messageLabel()->text(), cCalibration::NoCalibrationText(emptyPath));
+        QVERIFY(!popups->question()->isVisible());
+        popups->CloseMessage();
+        const int pollsAfterEmpty = CountLog("JSON RX: {\"function_name\":\"FE_JsonNotification_Status\"");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CountLog("JSON RX: {\"function_name\":\"FE_JsonNotification_Status\"") >= pollsAfterEmpty + 2,
+            KEY_REPLY_MS);
+        QCOMPARE(rig.KeyCalibration(), beforeEmpty);
+
         // A file edited by hand reaches the key as it stands, without the checks (its
-        // zero is outside the window), and a file without "used" loads as three points.
+        // zero is outside the window), and a file without "used" loads as three points
+        // once the user has agreed to the missing member being written as 0.
         QJsonObject edited = original;
         edited.insert("nolR", 32900);
         edited.remove("used");
@@ -229,12 +253,74 @@ private slots:
         QVERIFY(WriteAll(editedPath, QJsonDocument(edited).toJson(QJsonDocument::Indented)));
         chooser->iFile = editedPath;
         QTest::mouseClick(page->LoadFromPcButton(), Qt::LeftButton);
+        QVERIFY(popups->question()->isVisible());
+        QVERIFY2(popups->question()->label()->text().contains("used"), qPrintable(popups->question()->label()->text()));
+        QCOMPARE(KeyInt(rig.KeyCalibration(), "nolR"), 32768);
+        QTest::mouseClick(popups->question()->yesButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(KeyInt(rig.KeyCalibration(), "nolR"), 32900, KEY_REPLY_MS);
         QCOMPARE(KeyInt(rig.KeyCalibration(), "used"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(page->PointsCombo()->currentIndex(), 0, KEY_REPLY_MS);
         QTRY_COMPARE_WITH_TIMEOUT(zero->value(), 32900.0, KEY_REPLY_MS);
         QVERIFY(!page->Parameter(eCalibrationField::Right2)->isShown());
         QVERIFY(WarningBoxes().isEmpty());
+    }
+
+    // The results of one record, its measurements cleared from the memory panel: the
+    // key's file of that record loses them, every other record stays byte for byte.
+    void oneRecordsMeasurementsClearedFromTheResults()
+    {
+        cRig rig;
+        QVERIFY2(rig.Start(4), "keysim was not connected and mirrored");
+        QMap<QString, QByteArray> before = Files(rig.RecordFolder());
+        QString name;
+        KeyRecord record;
+        for (auto it = before.cbegin(); it != before.cend() && name.isEmpty(); ++it) {
+            KeyRecord::Decode(it.value(), &record);
+            if (!record.iEntries.isEmpty())
+                name = it.key();
+        }
+        QVERIFY(!name.isEmpty());
+
+        // Down the levels to that record, as the user walks them.
+        cResultsPage* results = rig.Pages().ResultsPage();
+        cRecord& levels = *rig.Pages().RecordLevels();
+        const QStringList values{QString::number(record.iOperator), QString::number(record.iWheel),
+                                 record.iOperationNumber, QString::number(record.iAssembly)};
+        for (int level = 0; level < cRecord::LevelCount; ++level) {
+            if (results->tabLevels()->currentIndex() == 4)
+                break;
+            if (levels.levelOnShow() != level)
+                continue;   // a level the key does not use was passed
+            QTRY_VERIFY(levels.shownCount(level) > 0);
+            cButtonLevel* button = nullptr;
+            for (int i = 0; i < levels.shownCount(level) && !button; ++i)
+                if (levels.button(level, i)->value() == values[level])
+                    button = levels.button(level, i);
+            QVERIFY2(button, qPrintable(QString("level %1 has no %2").arg(level).arg(values[level])));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_COMPARE(results->tabLevels()->currentIndex(), 4);
+        QCOMPARE(results->Summary().iName, name);
+        QCOMPARE(results->resultsModel()->rowCount(), record.iEntries.size());
+
+        QTest::mouseClick(results->memoryCleanButton(), Qt::LeftButton);
+        PopupQ* question = rig.Window().PopupHost()->question();
+        QVERIFY(question->isVisible());
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return rig.desk->Idle() && KeyRecord::Read(rig.RecordFolder() + "/" + name).iEntries.isEmpty();
+                 }, 30000),
+                 qPrintable(rig.desk->Report(rig.root)));
+        const KeyRecord after = KeyRecord::Read(rig.RecordFolder() + "/" + name);
+        QCOMPARE(after.iOperationNumber, record.iOperationNumber);
+        QCOMPARE(after.iBoltCount, record.iBoltCount);
+        const QMap<QString, QByteArray> now = Files(rig.RecordFolder());
+        for (const QString& other : before.keys())
+            if (other != name)
+                QVERIFY2(now.value(other) == before.value(other), qPrintable(other));
+        // The mirror follows the key, and the results on show with it.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.desk->Mirrors(rig.root), KEY_REPLY_MS);
+        QVERIFY(!rig.Window().PopupHost()->message()->isVisible());
     }
 
     void backupRestoredIntoAFreshKeyAndTheDatabaseActions()

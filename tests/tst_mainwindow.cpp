@@ -13,7 +13,14 @@
 #include "ui/cLeftMenu.h"
 #include "ui/cUiResources.h"
 #include "ui/cWindowPages.h"
+#include "maintenance/cFirmwareUpdate.h"
+#include "ui/cStartScreen.h"
+#include "ui/pages/cCalibrationPage.h"
+#include "ui/popups/PopupA.h"
 #include "ui/popups/PopupMsg.h"
+#include "ui/popups/PopupQ.h"
+#include "ui/popups/PopupWait.h"
+#include "ui/widgets/cParameter.h"
 #include "ui/popups/cPopupHost.h"
 
 #include <QApplication>
@@ -22,6 +29,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPixmap>
 #include <QRawFont>
@@ -479,6 +487,55 @@ private slots:
             const QString fault = check(form.swSettings->currentWidget()->objectName());
             QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
+
+        // The start screen with a key in DFU mode: console, status icon and a long status,
+        // then with the rocket of a running update as well.
+        form.stMainPages->setCurrentIndex(cMainForm::PAGE_LOGO);
+        cStartScreen& screen = w.StartScreen();
+        screen.ShowDfuWidgets(true);
+        w.Pages()->UpgradeButton()->show();
+        screen.lblDfuIcon->setPixmap(QPixmap(QString::fromLatin1(cFirmwareUpdate::ICON_KEY_FOUND)));
+        screen.lblDfuIcon->show();
+        screen.lblDfuStatus->setText("Firmware file cannot be written!");
+        screen.consoleEdit->setPlainText(QString("DfuSe command line v3.0.6\n").repeated(80));
+        QString fault = check("firmware screen, key found");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        screen.lblRocket->show();
+        fault = check("firmware screen, rocket");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QRect console(screen.consoleEdit->mapTo(&w, QPoint(0, 0)), screen.consoleEdit->size());
+        QVERIFY2(QRect(QPoint(0, 0), windowSize).contains(console),
+                 qPrintable(QString("console ends at y %1").arg(console.bottom())));
+
+        // Every popup, with a long text where it has one, fits inside the window's size
+        // and has the room its contents ask for.
+        cPopupHost& popups = *w.PopupHost();
+        const QString longText = QString("Warning! The names of menu level 1, 2, 3 are too long for the key. ").repeated(3);
+        cParameter* parameter = w.Pages()->CalibrationPage()->Parameter(eCalibrationField::Nm);
+        popups.iParameter_Click(parameter);
+        popups.ShowMessage(longText);
+        popups.PopupWaitWindow();
+        popups.question()->ShowQuestion(longText, nullptr, nullptr, nullptr);
+        popups.question()->adjustSize();
+        popups.question()->show();
+        QMessageBox* box = cPopupHost::ShowWarningBox("Внимание!", longText);
+        QApplication::processEvents();
+        for (QWidget* popup : std::initializer_list<QWidget*>{popups.keypad(), popups.message(), popups.wait(),
+                                                               popups.question(), box}) {
+            const QSize hint = popup->minimumSizeHint();
+            QVERIFY2(popup->isVisible(), qPrintable(popup->objectName()));
+            QVERIFY2(popup->width() <= windowSize.width() && popup->height() <= windowSize.height(),
+                     qPrintable(QString("%1: %2x%3").arg(popup->metaObject()->className()).arg(popup->width())
+                                    .arg(popup->height())));
+            QVERIFY2(hint.width() <= popup->width() && hint.height() <= popup->height(),
+                     qPrintable(QString("%1: needs %2x%3, has %4x%5").arg(popup->metaObject()->className())
+                                    .arg(hint.width()).arg(hint.height()).arg(popup->width()).arg(popup->height())));
+        }
+        box->close();
+        popups.keypad()->hide();
+        popups.CloseMessage();
+        popups.CloseWait();
+        popups.question()->hide();
     }
 
     void closeButtonClosesTheWindowAndEndsTheEventLoop()

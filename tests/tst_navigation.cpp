@@ -8,6 +8,7 @@
 #include "app/cAppDirectory.h"
 #include "app/cGlobalData.h"
 #include "app/cUserLevel.h"
+#include "protocol/cKeySupervisor.h"
 #include "records/RecordHeader.h"
 #include "records/cRecordFile.h"
 #include "tests/FileExchangeFixture.h"
@@ -254,6 +255,23 @@ private slots:
         QCOMPARE(w.MenuState(), MenuState(5));
         QVERIFY(!w.Pages().ServiceFiles()->isVisible());
         QVERIFY(cUserLevelGroups::Find({root}, "frKeyName").first()->isEnabledTo(root));
+    }
+
+    // Connecting a key (its burst) empties the record page's template choosers until the
+    // key's own templates fill them again.
+    void aNewKeyEmptiesTheRecordChoosers()
+    {
+        cWindow w;
+        QVERIFY(w.ok);
+        cRecordPage* records = w.Pages().RecordPage();
+        for (eTemplateKind kind : {eTemplateKind::Operator, eTemplateKind::Wheel, eTemplateKind::Assembly})
+            QVERIFY(records->templateChooser(kind)->count() > 0);
+        emit w.window->Supervisor()->keyChoicesReset();
+        for (eTemplateKind kind : {eTemplateKind::Operator, eTemplateKind::Wheel, eTemplateKind::Assembly})
+            QCOMPARE(records->templateChooser(kind)->count(), 0);
+        records->FillTemplateChoosers();
+        QCOMPARE(records->templateChooser(eTemplateKind::Operator)->count(), 10);
+        QCOMPARE(records->templateChooser(eTemplateKind::Operator)->currentIndex(), 0);
     }
 
     void recordPageAndTemplatesFollowKeysimAndACreatedRecordReachesIt()

@@ -134,7 +134,7 @@ private slots:
             names << dependency.trimmed().section(' ', 0, 0);
         for (const char* required : {"libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
                                      "libqt5serialport5", "libqt5sql5-sqlite", "libquazip1-qt5-1", "libsodium23",
-                                     "dfu-util", "fonts-crosextra-carlito"})
+                                     "dfu-util", "fonts-crosextra-carlito", "qttranslations5-l10n"})
             QVERIFY2(names.contains(required), qPrintable(QString("%1 missing from: %2").arg(required, text)));
         // The archive's PostgreSQL driver is for plants that share one archive server.
         QVERIFY2(text.contains(QRegularExpression("^Recommends: .*libqt5sql5-psql", QRegularExpression::MultilineOption)),

@@ -7,6 +7,7 @@
 #include "OpenpyxlReader.h"
 
 #include "app/cAppDirectory.h"
+#include "records/cBackupRestore.h"
 #include "records/cRecordFile.h"
 #include "records/cTemplates.h"
 #include "reports/cCsvReport.h"
@@ -119,6 +120,8 @@ struct Rig
     QPushButton* iSaveReport = nullptr;
     cResultsPage* iPage = nullptr;
     QStringList iSentPages;
+    QStringList iCleared;            // records whose measurements were cleared
+    cBackupRestore::ClearResult iClearResult;
     QStringList iAskedSave;          // caption, proposed name, filter of the last dialog
     QString iAnswer;                 // the name the dialog returns
     QList<QUrl> iOpened;
@@ -157,6 +160,10 @@ struct Rig
         services.iSelectButton = iSelect;
         services.iSaveReportButton = iSaveReport;
         services.iWindow = iWindow.get();
+        services.iClearMeasurements = [this](const QString& aName) {
+            iCleared.append(aName);
+            return iClearResult;
+        };
         iPage = new cResultsPage(services, iWindow.get());
         auto* layout = new QVBoxLayout(iWindow.get());
         layout->addWidget(iPage);
@@ -257,6 +264,9 @@ private slots:
     void recordReportRefusals_data();
     void recordReportRefusals();
     void longListingEndsOnItsLastRow();
+    void aRecordFetchedAgainIsListedAgain();
+    void clearOneRecordsMeasurements();
+    void scrollButtonsOfTheLevelOnShow();
     void noticeClosesItself();
 };
 
@@ -751,6 +761,99 @@ void tst_results_page::longListingEndsOnItsLastRow()
     // A record the level selector does not know lists nothing.
     QVERIFY(!rig.iPage->ListRecord("0000UNKNOWN00", true));
     QCOMPARE(view->model()->rowCount(), 300);
+}
+
+void tst_results_page::aRecordFetchedAgainIsListedAgain()
+{
+    Rig rig;
+    QVERIFY(rig.iReady);
+    const RecordHeader header = Header(1, 2, "A000000001", 3, 4);
+    const QString listed = rig.AddRecord(header, {{15, 0}});
+    const QString other = rig.AddRecord(Header(1, 2, "A000000002", 3, 4), {{15, 0}});
+    rig.iLevels->showLevel(0);
+    QVERIFY(rig.Click(0, "1") && rig.Click(1, "2") && rig.Click(2, "A000000001") && rig.Click(3, "3"));
+    const cResultsModel& model = *rig.iPage->resultsModel();
+    QCOMPARE(model.rowCount(), 1);
+
+    // The key measured two more bolts; the record's file came again.
+    QCOMPARE(rig.AddRecord(header, {{15, 0}, {16, 0}, {25, 0}}), listed);
+    rig.iPage->RecordFileArrived(other);
+    QCOMPARE(model.rowCount(), 1);            // another record: nothing to do
+    rig.iPage->RecordFileArrived(listed);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(rig.iPage->summaryValue("lblSummaryMeasured")->text(), QString("3"));
+
+    // With a level tab on show, the table is left alone.
+    rig.iPage->tabLevels()->setCurrentIndex(1);
+    QCOMPARE(rig.AddRecord(header, {{15, 0}}), listed);
+    rig.iPage->RecordFileArrived(listed);
+    QCOMPARE(model.rowCount(), 3);
+}
+
+void tst_results_page::clearOneRecordsMeasurements()
+{
+    Rig rig;
+    QVERIFY(rig.iReady);
+    const QString listed = rig.AddRecord(Header(1, 2, "A000000001", 3, 4), {{15, 0}});
+    rig.iWindow->show();
+    rig.iLevels->showLevel(0);
+    QVERIFY(rig.Click(0, "1") && rig.Click(1, "2") && rig.Click(2, "A000000001") && rig.Click(3, "3"));
+
+    // The memory panel's button clears the record on show, once the user agrees.
+    QPushButton* clean = rig.iPage->memoryCleanButton();
+    QVERIFY(clean->isVisible());
+    QTest::mouseClick(clean, Qt::LeftButton);
+    PopupQ* question = rig.iHost->question();
+    QVERIFY(question->isVisible());
+    QVERIFY2(question->label()->text().contains(listed), qPrintable(question->label()->text()));
+    QVERIFY(rig.iCleared.isEmpty());
+    QTest::mouseClick(question->noButton(), Qt::LeftButton);
+    QVERIFY(rig.iCleared.isEmpty());
+    QTest::mouseClick(clean, Qt::LeftButton);
+    QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+    QCOMPARE(rig.iCleared, QStringList{listed});
+
+    // On the level side the record the selector has selected; a failure is told.
+    rig.iPage->tabLevels()->setCurrentIndex(3);
+    QVERIFY(!rig.iPage->memoryCleanButton()->isVisible());
+    QPushButton* levelClean = rig.iPage->levelCleanButton();
+    QVERIFY(levelClean->isVisibleTo(rig.iPage->levelTools()) && levelClean->isEnabled());
+    rig.iClearResult.iStoppedAt = listed;
+    levelClean->click();
+    QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+    QCOMPARE(rig.iCleared, QStringList({listed, listed}));
+    QVERIFY(rig.iHost->message()->isVisible());
+    QCOMPARE(rig.Message(), QString("Warning! Record %1 could not be read or written.").arg(listed));
+}
+
+void tst_results_page::scrollButtonsOfTheLevelOnShow()
+{
+    Rig rig;
+    QVERIFY(rig.iReady);
+    // Twelve operation numbers: four columns of buttons, wider than the level's area.
+    for (int i = 0; i < 12; ++i)
+        rig.AddRecord(Header(1, 2, QString("A%1").arg(i, 9, 10, QChar('0')), 3, 1), {{15, 0}});
+    rig.iWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.iWindow.get()));
+    rig.iLevels->showLevel(0);
+    QVERIFY(rig.Click(0, "1") && rig.Click(1, "2"));
+    QCOMPARE(rig.iLevels->levelOnShow(), 2);
+    QWidget* tools = rig.iPage->levelTools();
+    for (int i = 0; i < 2 * cRecord::LevelCount; ++i)
+        QCOMPARE(rig.iPage->scrollButton(i)->isVisibleTo(tools), i / 2 == 2);
+    QScrollBar* bar = rig.iLevels->scrollArea(2)->horizontalScrollBar();
+    QCoreApplication::processEvents();
+    QVERIFY(bar->maximum() > 2 * cRecord::ScrollStep);
+    QCOMPARE(bar->value(), 0);
+    rig.iPage->scrollButton(5)->click();
+    rig.iPage->scrollButton(5)->click();
+    QCOMPARE(bar->value(), 2 * cRecord::ScrollStep);
+    rig.iPage->scrollButton(4)->click();
+    QCOMPARE(bar->value(), cRecord::ScrollStep);
+    // The results tab has no level to scroll.
+    QVERIFY(rig.Click(2, "A000000003") && rig.Click(3, "3"));
+    for (int i = 0; i < 2 * cRecord::LevelCount; ++i)
+        QVERIFY(!rig.iPage->scrollButton(i)->isVisibleTo(tools));
 }
 
 void tst_results_page::noticeClosesItself()

@@ -409,6 +409,18 @@ private slots:
         QCOMPARE(f.link.sent, (QStringList{write.arg(cutTop).arg(1).arg(1).arg(0), write.arg("T").arg(0).arg(2).arg(1),
                                            write.arg("T").arg(1).arg(4).arg(2), write.arg("T").arg(1).arg(4).arg(3),
                                            read.arg(0), read.arg(1), read.arg(2), read.arg(3)}));
+
+        // Names the key's request cannot carry: the user is told, and the fields keep them.
+        const QString control(50, QChar(0x01));
+        f.page->LevelTopField(1)->setText(control);
+        f.page->LevelBottomField(1)->setText(control);
+        f.link.sent.clear();
+        f.page->MenuLevelsApplyButton()->click();
+        QVERIFY(f.popups->message()->isVisible());
+        QVERIFY2(f.popups->message()->messageLabel()->text().contains("menu level 2"),
+                 qPrintable(f.popups->message()->messageLabel()->text()));
+        QCOMPARE(f.page->LevelTopField(1)->text(), control);
+        QCOMPARE(f.link.sent.size(), 3);
     }
 
     void productNumber()

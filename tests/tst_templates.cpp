@@ -194,6 +194,8 @@ private slots:
     void jsonWriteAndImportRoundTrip();
     void importTwelveOperatorsFillsTen();
     void importAssemblyValues();
+    void importRefusesAlgorithmOutsideCodes_data();
+    void importRefusesAlgorithmOutsideCodes();
     void importFailures_data();
     void importFailures();
 
@@ -596,10 +598,14 @@ void tst_templates::importAssemblyValues()
                     {"CountBolts", 12}, {"Algorithm", 8}, {"LowMoment", 110.5}, {"HighMoment", 130},
                     {"HeadMM", 19}, {"LowAngle", 0}, {"HighAngle", 2}, {"Angle", 90},
                     {"StartMoment", 11}, {"PitchStep", 1.5}},
-        // A code without a name keeps the entry's algorithm; IsEnable 0 disables.
+        // A code without a name keeps the entry's algorithm (Import refuses such a
+        // file before it gets here); IsEnable 0 disables.
         QJsonObject{{"Text1", "Axle"}, {"IsEnable", 0}, {"Algorithm", 42}},
+        // No Algorithm at all: code 0.
+        QJsonObject{{"Text1", "Strut"}, {"IsEnable", 1}},
     };
-    QCOMPARE(cTemplateJson::Apply(QJsonObject{{"UzelTypeElement", elements}}, list), 2);
+    list.Entry(2).SetAlgorithm(7);
+    QCOMPARE(cTemplateJson::Apply(QJsonObject{{"UzelTypeElement", elements}}, list), 3);
 
     const TemplateEntry& hub = list.Entry(0);
     QCOMPARE(hub.Name(), QStringLiteral("Hub No 1 front"));
@@ -618,7 +624,51 @@ void tst_templates::importAssemblyValues()
     QCOMPARE(axle.Text(0), QStringLiteral("Axle"));
     QVERIFY(!axle.IsEnabled());
     QCOMPARE(axle.Algorithm(), 5);
-    QCOMPARE(list.Entry(2).Algorithm(), 0);     // beyond the array: untouched
+    QCOMPARE(list.Entry(2).Algorithm(), 0);
+    QCOMPARE(list.Entry(3).Algorithm(), 0);     // beyond the array: untouched
+}
+
+void tst_templates::importRefusesAlgorithmOutsideCodes_data()
+{
+    QTest::addColumn<QJsonValue>("algorithm");     // of the second element
+    QTest::addColumn<QString>("shown");            // as the warning writes it; empty: imported
+    QTest::newRow("absent reads 0") << QJsonValue(QJsonValue::Undefined) << QString();
+    QTest::newRow("last code") << QJsonValue(10) << QString();
+    QTest::newRow("above the codes") << QJsonValue(11) << "11";
+    QTest::newRow("negative") << QJsonValue(-1) << "-1";
+    QTest::newRow("not whole") << QJsonValue(2.5) << "2.5";
+    QTest::newRow("text") << QJsonValue("3") << "\"3\"";
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "null";
+}
+
+void tst_templates::importRefusesAlgorithmOutsideCodes()
+{
+    QFETCH(QJsonValue, algorithm);
+    QFETCH(QString, shown);
+    QJsonObject second{{"Text1", "Axle"}, {"IsEnable", 1}};
+    if (!algorithm.isUndefined())
+        second.insert("Algorithm", algorithm);
+    const QJsonArray elements{QJsonObject{{"Text1", "Hub"}, {"Algorithm", 3}}, second};
+    QTemporaryDir dir;
+    QVERIFY(WriteAll(dir.filePath("UzelTypes.json"), QJsonDocument(QJsonObject{{"UzelTypeElement", elements}}).toJson()));
+
+    cTemplateList list(eTemplateKind::Assembly);
+    list.Entry(1).SetAlgorithm(6);
+    const QByteArray before = list.FileBytes();
+    const cTemplateJson::ImportResult import = cTemplateJson::Import(dir.path(), list);
+    if (shown.isEmpty()) {
+        QCOMPARE(import.iResult, cTemplateJson::eImport::Imported);
+        QCOMPARE(list.Entry(0).Algorithm(), 3);
+        QCOMPARE(list.Entry(1).Algorithm(), algorithm.isUndefined() ? 0 : algorithm.toInt());
+        return;
+    }
+    // Refused whole: not even the sound first entry is taken, and the warning names
+    // the file, the entry and the value.
+    QCOMPARE(import.iResult, cTemplateJson::eImport::BadAlgorithm);
+    QCOMPARE(list.FileBytes(), before);
+    QCOMPARE(cTemplateJson::WarningText(import),
+             QString("Warning! UzelTypes.json, entry 2 \"Axle\": the algorithm %1 is not a code from 0 to 10. "
+                     "Nothing was imported.").arg(shown));
 }
 
 void tst_templates::importFailures_data()

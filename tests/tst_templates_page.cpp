@@ -214,6 +214,7 @@ private slots:
     void filesRoundTripThroughPage();
     void editedOperatorIsWrittenExactlyAndQueued();
     void leavingTabWritesItsList();
+    void savedToFolderAsThePageShows();
     void emptyPageNeverOverwritesKey();
     void importOfTwelveOperatorsFillsTen();
     void importWarnings();
@@ -290,6 +291,32 @@ void tst_templates_page::editedOperatorIsWrittenExactlyAndQueued()
     QCOMPARE(rig.Field(eTemplateKind::Operator, 5, 1)->text(), QStringLiteral("Александрович-П"));
     QCOMPARE(rig.iTemplates.List(eTemplateKind::Operator).Entry(2).Text(0),
              QStringLiteral("Alexandrov-Konstantinopolsky-V"));
+}
+
+void tst_templates_page::savedToFolderAsThePageShows()
+{
+    cRig rig;
+    QVERIFY(rig.Init());
+    rig.iPage->LoadFromMirror();
+    const QByteArray mirrorBefore = ReadAll(MirrorFile("FioTypes"));
+    // An edit not applied yet, and an assembly unit's algorithm changed on the page.
+    SetFieldText(rig.Field(eTemplateKind::Operator, 3), QStringLiteral("Sokolov"));
+    rig.iPage->algorithmChooser(1)->setCurrentIndex(4);
+    rig.iPuts.clear();
+
+    QTemporaryDir folder;
+    QVERIFY(rig.iPage->WriteAllTo(folder.path()));
+    cTemplates saved;
+    saved.LoadFromFolder(folder.path());
+    QCOMPARE(saved.List(eTemplateKind::Operator).Entry(3).Text(0), QStringLiteral("Sokolov"));
+    QCOMPARE(saved.List(eTemplateKind::Assembly).Entry(1).Algorithm(), 4);
+    const QJsonObject json = QJsonDocument::fromJson(ReadAll(folder.path() + "/JSON/FioTypes.json")).object();
+    QCOMPARE(json.value("FioTypeElement").toArray().at(3).toObject().value("Text1").toString(),
+             QStringLiteral("Sokolov"));
+    // Saving is no apply: the lists held, the mirror and the key stay as they were.
+    QVERIFY(rig.iTemplates.List(eTemplateKind::Operator).Entry(3).Text(0) != QStringLiteral("Sokolov"));
+    QCOMPARE(ReadAll(MirrorFile("FioTypes")), mirrorBefore);
+    QVERIFY(rig.iPuts.isEmpty());
 }
 
 void tst_templates_page::leavingTabWritesItsList()

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QFrame>
 #include <QtTest>
 
 #include <memory>
@@ -209,6 +210,17 @@ private slots:
         parameter.setActive(true);
         QVERIFY(parameter.button()->isEnabled());
         QCOMPARE(parameter.button()->styleSheet(), GREEN_STYLE);
+
+        // A page locks the group the control sits in (the user level): grey as well, and
+        // its own style again once the group is unlocked.
+        QFrame group;
+        auto* locked = new cParameter(QStringLiteral("Moment"), true, 4.0, GREEN_STYLE, 0);
+        group.setLayout(locked);
+        group.setEnabled(false);
+        QVERIFY(!locked->button()->isEnabled());
+        QCOMPARE(locked->button()->styleSheet(), cParameter::GreyStyle());
+        group.setEnabled(true);
+        QCOMPARE(locked->button()->styleSheet(), GREEN_STYLE);
     }
 
     void captionAndButtonShowWithThePageThatAdoptsThem()

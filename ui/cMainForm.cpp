@@ -37,7 +37,8 @@ void cMainForm::setupUi(QMainWindow* aWindow)
 {
     if (aWindow->objectName().isEmpty())
         aWindow->setObjectName(QStringLiteral("MainWindow"));
-    aWindow->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    // One fixed size: no screen or popup may make the window grow.
+    aWindow->setFixedSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     aWindow->setWindowTitle(QStringLiteral("MainWindow"));
 
     centralWidget = new QWidget(aWindow);

@@ -33,25 +33,14 @@ void cStartScreen::Build(cMainForm& aForm, const QString& aBootText)
     hlLogoPage->setObjectName(QStringLiteral("hlLogoPage"));
     vlLogo->addLayout(hlLogoPage, 1);
 
-    // Left: the firmware tool's console with its animation, hidden until used.
+    // Left: the firmware tool's console and, beside it, the animation and the status
+    // icon and text; hidden until used. The console is as tall as the screen allows, so
+    // nothing goes above or below it.
     grDFUdebug = new QFrame(page);
     grDFUdebug->setObjectName(QStringLiteral("grDFUdebug"));
-    auto* vlDfu = new QVBoxLayout(grDFUdebug);
-    vlDfu->setObjectName(QStringLiteral("vlDfu"));
-    lblRocket = AnimatedLabel(grDFUdebug, "lblRocket", ROCKET_ANIMATION, movRocket);
-    vlDfu->addWidget(lblRocket);
-    auto* hlDfuStatus = new QHBoxLayout();
-    hlDfuStatus->setObjectName(QStringLiteral("hlDfuStatus"));
-    lblDfuIcon = new QLabel(grDFUdebug);
-    lblDfuIcon->setObjectName(QStringLiteral("lblDfuIcon"));
-    lblDfuIcon->hide();
-    hlDfuStatus->addWidget(lblDfuIcon);
-    lblDfuStatus = new QLabel(grDFUdebug);
-    lblDfuStatus->setObjectName(QStringLiteral("lblDfuStatus"));
-    lblDfuStatus->setWordWrap(true);
-    lblDfuStatus->hide();
-    hlDfuStatus->addWidget(lblDfuStatus, 1);
-    vlDfu->addLayout(hlDfuStatus);
+    auto* hlDfu = new QHBoxLayout(grDFUdebug);
+    hlDfu->setObjectName(QStringLiteral("hlDfu"));
+    hlDfu->setContentsMargins(0, 0, 0, 0);
     consoleEdit = new QTextEdit(grDFUdebug);
     consoleEdit->setObjectName(QStringLiteral("consoleEdit"));
     consoleEdit->setReadOnly(true);
@@ -60,8 +49,26 @@ void cStartScreen::Build(cMainForm& aForm, const QString& aBootText)
     consoleFont.setPointSize(CONSOLE_POINT_SIZE);
     consoleEdit->setFont(consoleFont);
     consoleEdit->hide();
-    vlDfu->addWidget(consoleEdit);
-    vlDfu->addStretch(1);
+    hlDfu->addWidget(consoleEdit, 0, Qt::AlignTop);
+    auto* vlDfuStatus = new QVBoxLayout();
+    vlDfuStatus->setObjectName(QStringLiteral("vlDfuStatus"));
+    lblRocket = AnimatedLabel(grDFUdebug, "lblRocket", ROCKET_ANIMATION, movRocket);
+    vlDfuStatus->addWidget(lblRocket);
+    lblDfuIcon = new QLabel(grDFUdebug);
+    lblDfuIcon->setObjectName(QStringLiteral("lblDfuIcon"));
+    lblDfuIcon->setAlignment(Qt::AlignCenter);
+    lblDfuIcon->hide();
+    vlDfuStatus->addWidget(lblDfuIcon);
+    lblDfuStatus = new QLabel(grDFUdebug);
+    lblDfuStatus->setObjectName(QStringLiteral("lblDfuStatus"));
+    lblDfuStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblDfuStatus->setWordWrap(true);
+    lblDfuStatus->setFixedWidth(DFU_STATUS_WIDTH);
+    lblDfuStatus->hide();
+    vlDfuStatus->addWidget(lblDfuStatus);
+    vlDfuStatus->addStretch(1);
+    hlDfu->addLayout(vlDfuStatus);
+    grDFUdebug->hide();
     hlLogoPage->addWidget(grDFUdebug);
 
     // Centre: logo, boot text, the link's logo and the waiting animation.

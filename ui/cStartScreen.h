@@ -25,6 +25,8 @@ public:
     static constexpr int CONSOLE_WIDTH = 370;
     static constexpr int CONSOLE_HEIGHT = 590;
     static constexpr int CONSOLE_POINT_SIZE = 8;
+    // The column of the animation and the status beside the console.
+    static constexpr int DFU_STATUS_WIDTH = 180;
 
     // Builds the screen into the form's logo page and bottom row.
     void Build(cMainForm& aForm, const QString& aBootText);

@@ -332,11 +332,19 @@ void cWindowPages::BuildResultsPage()
         return iKeyConfiguration && iKeyConfiguration->DeviceSettings().iProductNumberEn != 0;
     };
     services.iWindow = &iWindow;
+    services.iClearMeasurements = [this](const QString& aName) {
+        if (iBackupRestore)
+            return iBackupRestore->ClearMeasurements(aName);
+        cBackupRestore::ClearResult notReady;
+        notReady.iStoppedAt = aName;
+        return notReady;
+    };
     iResultsPage = new cResultsPage(services, form.page_menu);
     form.vlPageMenu->insertWidget(0, iResultsPage, 1);
     // "Save Report" sits in the top bar of every screen but saves only results on show.
     connect(form.stMainPages, &QStackedWidget::currentChanged, iResultsPage, &cResultsPage::UpdateSaveReportButton);
     iResultsPage->UpdateSaveReportButton();
+    form.hlMeasureState->addWidget(iResultsPage->levelTools());
 }
 
 void cWindowPages::ConnectKeyServices()
@@ -359,13 +367,19 @@ void cWindowPages::ConnectKeyServices()
                 &cCalibrationPage::slot_LiveCalibrationValues);
         connect(supervisor, &cKeySupervisor::keyChoicesReset, iCalibrationPage, &cCalibrationPage::ReapplyPointsScheme);
     }
+    // A new key brings its own templates: the choosers wait for them empty.
+    if (iRecordPage)
+        connect(supervisor, &cKeySupervisor::keyChoicesReset, iRecordPage, &cRecordPage::ClearTemplateChoosers);
 
     iBackupRestore = iWindow.KeyServices()->BackupRestore();
 
     cDatabasePage::Services db;
     db.iJobs = iBackupRestore;
     db.iPopups = iWindow.PopupHost();
-    db.iWriteTemplates = [this](const QString& aFolder) { return iTemplates.WriteAll(aFolder); };
+    // Each entry is refreshed from the templates page first: edits not yet applied are saved too.
+    db.iWriteTemplates = [this](const QString& aFolder) {
+        return iTemplatesPage ? iTemplatesPage->WriteAllTo(aFolder) : iTemplates.WriteAll(aFolder);
+    };
     db.iCalibration = [this] {
         return cDatabasePage::CalibrationBasis{iCalibration->CalibrationNm(), iCalibration->Record().iHeadStandardMm};
     };
@@ -451,6 +465,11 @@ void cWindowPages::ConnectFirmware()
             [](QWidget*, void* aFirmware) { static_cast<cFirmwareUpdate*>(aFirmware)->AnswerDowngrade(false); },
             iFirmware);
     });
+    // The DFU query runs whenever no key is connected, also after a connection was lost.
+    if (cKeySupervisor* supervisor = iWindow.Supervisor()) {
+        connect(supervisor, &cKeySupervisor::connectionStarted, iFirmware, &cFirmwareUpdate::KeyConnected);
+        connect(supervisor, &cKeySupervisor::keyLost, iFirmware, &cFirmwareUpdate::KeyLost);
+    }
     connect(iFirmware, &cFirmwareUpdate::consoleCleared, start.consoleEdit, &QTextEdit::clear);
     connect(iFirmware, &cFirmwareUpdate::consoleAppended, this, [&start](const QString& aText) {
         start.consoleEdit->moveCursor(QTextCursor::End);
@@ -629,8 +648,12 @@ void cWindowPages::FileGot(const QString& aDirectory, const QString& aFile)
 {
     if (aDirectory == QLatin1String(cFileExchange::TEMPLATES_DIRECTORY) && iTemplatesPage)
         iTemplatesPage->LoadFile(aFile);
-    else if (aDirectory == QLatin1String(cFileExchange::RECORDS_DIRECTORY) && iRecordPage)
+    else if (aDirectory == QLatin1String(cFileExchange::RECORDS_DIRECTORY) && iRecordPage) {
         iRecordPage->RebuildRecordList();
+        // The results on show follow the record's new measurements.
+        if (iResultsPage && iWindow.Form().stMainPages->currentIndex() == cMainForm::PAGE_MENU)
+            iResultsPage->RecordFileArrived(aFile);
+    }
 }
 
 void cWindowPages::MirrorChanged(const QString& aDirectory)

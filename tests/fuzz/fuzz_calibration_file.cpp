@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     const cCalibrationFile::eLoad result = cCalibrationFile::Load(path, record);
     if (result == cCalibrationFile::eLoad::NotOpened)
         std::abort();   // the file is there
-    if (result == cCalibrationFile::eLoad::Loaded) {
+    if (result == cCalibrationFile::eLoad::Loaded || result == cCalibrationFile::eLoad::Partial) {
         for (eCalibrationField field : CALIBRATION_PARAMETERS)
             (void)record.Value(field);
         (void)record.Value(eCalibrationField::Points);

@@ -213,7 +213,23 @@ void cCalibrationPage::iBtnCalRead_Click()
                                             tr("Calibrate settings (*.clb);;All Files (*.*)"));
     if (path.isEmpty())
         return;
-    iServices.iCalibration->LoadFromFile(path);
+    QStringList missing;
+    if (iServices.iCalibration->LoadFromFile(path, &missing) != cCalibrationFile::eLoad::Partial)
+        return;
+    iQuestionCarrier = std::make_unique<cParameter>(cCalibration::MissingMembersQuestion(missing), false, QString(),
+                                                    QStringLiteral("red"));
+    iServices.iPopups->PopupQuestionWindow(iQuestionCarrier.get(), &cCalibrationPage::PartialFileConfirmed,
+                                           &cCalibrationPage::PartialFileRefused, this);
+}
+
+void cCalibrationPage::PartialFileConfirmed(QWidget*, void* aPage)
+{
+    static_cast<cCalibrationPage*>(aPage)->iServices.iCalibration->WritePendingLoad();
+}
+
+void cCalibrationPage::PartialFileRefused(QWidget*, void* aPage)
+{
+    static_cast<cCalibrationPage*>(aPage)->iServices.iCalibration->DropPendingLoad();
 }
 
 void cCalibrationPage::slot_LiveCalibrationValues(const QString& aMoment, const QString& aAdc, const QString& aPercent)

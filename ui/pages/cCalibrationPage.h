@@ -92,10 +92,14 @@ private:
     QFrame* AddGroup(const char* aObjectName);
     void AddParameter(QFrame* aGroup, eCalibrationField aField, const QString& aStyle);
     bool IsOverride() const;
+    // The answers to the question about a calibration file that lacks some members.
+    static void PartialFileConfirmed(QWidget* aWindow, void* aPage);
+    static void PartialFileRefused(QWidget* aWindow, void* aPage);
     void ShowRecordValue(eCalibrationField aField);
 
     Services iServices;
     std::unique_ptr<cFileChooser> iChooser;
+    std::unique_ptr<cParameter> iQuestionCarrier;
     std::map<eCalibrationField, cParameter*> iParameters;
     QHash<QObject*, eCalibrationField> iFieldOf;
     QComboBox* iCmbPoints = nullptr;

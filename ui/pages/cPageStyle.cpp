@@ -64,9 +64,14 @@ QString cPageStyle::TextField()
 
 QString cPageStyle::ComboBox(bool aWarning)
 {
+    // The arrow is drawn without the platform's drop-down frame, which a styled box
+    // otherwise draws as a stray bracket beside it.
     return QStringLiteral("QComboBox {background-color: white; color: %1; border-radius: 5px; padding: 0 8px; "
                           "selection-background-color: darkgray;}"
                           "    QComboBox:disabled {color: darkgray;}"
+                          "    QComboBox::drop-down {subcontrol-origin: padding; subcontrol-position: center right; "
+                          "width: 28px; border: none;}"
+                          "    QComboBox::down-arrow {image: url(:resource/images/key_sm.png); width: 18px; height: 18px;}"
                           "    QComboBox QAbstractItemView {color: black; background-color: white; "
                           "selection-background-color: darkgray;}")
         .arg(aWarning ? QStringLiteral("red") : QStringLiteral("black"));

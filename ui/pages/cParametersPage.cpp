@@ -74,6 +74,7 @@ cParametersPage::cParametersPage(const Services& aServices, QWidget* aParent)
     connect(configuration, &cKeyConfiguration::keyNamesRead, this, &cParametersPage::slot_KeyNamesRead);
     connect(configuration, &cKeyConfiguration::menuLevelRead, this, &cParametersPage::slot_MenuLevelRead);
     connect(configuration, &cKeyConfiguration::menuLevelsRebuilt, this, &cParametersPage::slot_MenuLevelsRebuilt);
+    connect(configuration, &cKeyConfiguration::namesRefused, this, &cParametersPage::Refuse);
 
     // The clock is read only while it is on screen; the passwords are covered again
     // when the Wi-Fi group leaves the screen.
@@ -125,17 +126,26 @@ QLineEdit* cParametersPage::TextField(QWidget* aParent)
     return field;
 }
 
-cSwitcher* cParametersPage::Switch(const QString& aTitle)
+cSwitcher* cParametersPage::Switch(const QString& aTitle, const QString& aComment)
 {
-    auto* switcher = new cSwitcher(aTitle, QString());
-    // The page's switches are smaller than the touch panels': a row of a form.
-    switcher->button()->setFixedSize(SWITCH_BUTTON_SIZE, SWITCH_BUTTON_SIZE);
+    // The touch panel's switch: 80 x 80 button, 24 pt title, 18 pt comment.
+    auto* switcher = new cSwitcher(aTitle, aComment);
+    for (QLabel* label : {switcher->titleLabel(), switcher->commentLabel()})
+        label->setStyleSheet(QLatin1String(LABEL_STYLE));
     // A locked group still shows which switches are on.
     switcher->button()->setStyleSheet(cSwitcher::ButtonStyle() + QLatin1String(LOCKED_SWITCH_ON_STYLE));
-    SetPoints(switcher->titleLabel(), TEXT_POINTS);
-    // Without its comment the title takes the whole height, level with the button.
+    return switcher;
+}
+
+cSwitcher* cParametersPage::TableSwitch()
+{
+    // A switch in a row of the menu-level table: the four rows of 80 px switches would
+    // not fit the page under the names, so the button is a row's height and the switch
+    // has no title or comment (the column's header names it).
+    auto* switcher = Switch(QString(), QString());
+    switcher->button()->setFixedSize(SWITCH_BUTTON_SIZE, SWITCH_BUTTON_SIZE);
+    switcher->titleLabel()->hide();
     switcher->commentLabel()->hide();
-    switcher->setRowStretch(0, 1);
     return switcher;
 }
 
@@ -174,26 +184,14 @@ QWidget* cParametersPage::BuildKeyTab()
         ++row;
     }
 
-    iSwSound = Switch(tr("Enable/disable"));
-    iSwWiFiEnable = Switch(tr("Enable/disable"));
-    iSwOPCUA = Switch(tr("Enable/disable"));
-    const QList<QPair<QString, cSwitcher*>> switches = {{tr("Sound incrise:"), iSwSound},
-                                                        {tr("Wi-Fi net:"), iSwWiFiEnable},
-                                                        {tr("OPC-UA сервер:"), iSwOPCUA}};
-    row = 1;
-    for (const auto& switcher : switches) {
-        grid->addWidget(Caption(setup, switcher.first), row, 3);
-        grid->addLayout(switcher.second, row, 4);
-        ++row;
-    }
     // The balance resistor is written with the calibration, not here: shown only.
     iParBalanceResistor = new cParameter(QString(), false, 0, cPageStyle::ParameterButton(), 0);
     iParBalanceResistor->setActive(false);
     iParBalanceResistor->setFontSize(TEXT_POINTS);
     // As wide as the fields beside it.
     iParBalanceResistor->setAlignment(iParBalanceResistor->button(), Qt::Alignment());
-    grid->addWidget(Caption(setup, tr("Balance resistor:")), row, 3);
-    grid->addLayout(iParBalanceResistor, row, 4);
+    grid->addWidget(Caption(setup, tr("Balance resistor:")), 1, 3);
+    grid->addLayout(iParBalanceResistor, 1, 4);
 
     iLblVersion = new QLabel(QStringLiteral(" (0)"), setup);
     SetPoints(iLblVersion, TEXT_POINTS);
@@ -201,11 +199,21 @@ QWidget* cParametersPage::BuildKeyTab()
     iEdtSerial->setReadOnly(true);
     grid->addWidget(Caption(setup, tr("Firmware version:")), 5, 0);
     grid->addWidget(iLblVersion, 5, 1);
-    grid->addWidget(Caption(setup, tr("Serial number:")), 5, 3);
-    grid->addWidget(iEdtSerial, 5, 4);
+    grid->addWidget(Caption(setup, tr("Serial number:")), 2, 3);
+    grid->addWidget(iEdtSerial, 2, 4);
+
+    // The three switches side by side under the choices: one row of touch-sized switches.
+    iSwSound = Switch(tr("Sound incrise:"), tr("Enable/disable"));
+    iSwWiFiEnable = Switch(tr("Wi-Fi net:"), tr("Enable/disable"));
+    iSwOPCUA = Switch(tr("OPC-UA сервер:"), tr("Enable/disable"));
+    auto* switches = new QHBoxLayout();
+    switches->setSpacing(2 * GROUP_SPACING);
+    for (cSwitcher* switcher : {iSwSound, iSwWiFiEnable, iSwOPCUA})
+        switches->addLayout(switcher, 1);
+    grid->addLayout(switches, 6, 0, 1, 5);
 
     iBtnSetupApply = Button(setup, tr("Apply"), tr("Setup additional settings in key"), cPageStyle::ConfirmButton());
-    grid->addWidget(iBtnSetupApply, 6, 4, Qt::AlignRight);
+    grid->addWidget(iBtnSetupApply, 7, 4, Qt::AlignRight);
     grid->setColumnMinimumWidth(2, 40);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
@@ -275,12 +283,11 @@ QWidget* cParametersPage::BuildWifiTab()
     grid->addWidget(Caption(iFrWiFi, tr("PC port:")), row, 0);
     grid->addLayout(iParPCPort, row, 1);
 
-    iSwWPA2Ent = Switch(tr("Enable/disable"));
+    iSwWPA2Ent = Switch(tr("WPA2 Enterprise:"), tr("Enable/disable"));
     iEdtUserLogin = TextField(iFrWiFi);
     iEdtUserPassword = TextField(iFrWiFi);
     iEdtUserPassword->setEchoMode(QLineEdit::Password);
-    grid->addWidget(Caption(iFrWiFi, tr("WPA2 Enterprise:")), 1, 3);
-    grid->addLayout(iSwWPA2Ent, 1, 4);
+    grid->addLayout(iSwWPA2Ent, 1, 3, 1, 2);
     grid->addWidget(Caption(iFrWiFi, tr("User login:")), 2, 3);
     grid->addWidget(iEdtUserLogin, 2, 4);
     grid->addWidget(Caption(iFrWiFi, tr("User password:")), 3, 3);
@@ -338,8 +345,7 @@ QWidget* cParametersPage::BuildNamesTab()
         level.iTop->setMinimumWidth(LEVEL_NAME_MINIMUM_WIDTH);
         level.iBottom = TextField(menu);
         level.iBottom->setMinimumWidth(LEVEL_NAME_MINIMUM_WIDTH);
-        level.iActive = Switch(QString());
-        level.iActive->titleLabel()->hide();
+        level.iActive = TableSwitch();
         level.iOrder = Combo(menu, cMenuLevelSetting::OrderItems());
         level.iOrder->setMinimumWidth(80);
         level.iCaption = Caption(menu, QString());

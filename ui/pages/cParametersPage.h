@@ -154,7 +154,8 @@ private:
     QLabel* Caption(QWidget* aParent, const QString& aText);
     QComboBox* Combo(QWidget* aParent, const QStringList& aItems);
     QLineEdit* TextField(QWidget* aParent);
-    cSwitcher* Switch(const QString& aTitle);
+    cSwitcher* Switch(const QString& aTitle, const QString& aComment);
+    cSwitcher* TableSwitch();
     QPushButton* Button(QWidget* aParent, const QString& aText, const QString& aToolTip, const QString& aStyle);
     void ApplyWifiEnabling(bool aWPA2Enterprise);
     void Refuse(const QString& aText);

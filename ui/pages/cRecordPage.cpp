@@ -312,6 +312,14 @@ void cRecordPage::FillTemplateChoosers()
     ApplyAlgorithm(iValues.iAlgorithm);
 }
 
+void cRecordPage::ClearTemplateChoosers()
+{
+    for (QComboBox* chooser : iCmbTemplates) {
+        const QSignalBlocker blocker(chooser);
+        chooser->clear();
+    }
+}
+
 void cRecordPage::SetTemplateRowEnabled(eTemplateKind aKind, int aIndex, bool aEnabled)
 {
     auto* model = qobject_cast<QStandardItemModel*>(iCmbTemplates[Slot(aKind)]->model());

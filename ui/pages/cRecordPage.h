@@ -54,6 +54,9 @@ public:
     // per entry; rows of disabled entries cannot be selected. The current rows stay, and
     // the parameters are shown again by the key's parameter flags.
     void FillTemplateChoosers();
+    // Empties the operator, wheel and assembly choosers (a new key connects; its
+    // templates fill them again).
+    void ClearTemplateChoosers();
     // One template entry was enabled or disabled on the templates page.
     void SetTemplateRowEnabled(eTemplateKind aKind, int aIndex, bool aEnabled);
     // The key's menu levels: the choosers' captions, and which levels the level widget

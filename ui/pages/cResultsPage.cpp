@@ -7,6 +7,8 @@
 #include "reports/cResultsModel.h"
 #include "ui/pages/cPageStyle.h"
 #include "ui/pages/cReportActions.h"
+#include "ui/popups/cPopupHost.h"
+#include "ui/widgets/cParameter.h"
 #include "ui/widgets/cRecord.h"
 
 #include <QFormLayout>
@@ -74,6 +76,7 @@ cResultsPage::cResultsPage(const Services& aServices, QWidget* aParent)
     iStack->addWidget(BuildLevelsSide());
     iStack->addWidget(BuildResultsSide());
     layout->addWidget(iStack, 1);
+    iLevelTools = BuildLevelTools();
 
     iBtnSavePdf = iServices.iSavePdfButton ? iServices.iSavePdfButton : new QPushButton(this);
     if (!iServices.iSavePdfButton) {
@@ -233,7 +236,15 @@ QWidget* cResultsPage::BuildMemoryPanel()
     layout->addWidget(iEdtReportName);
     layout->addWidget(iBtnReport);
     layout->addWidget(iBtnOpenReport);
+    iBtnMemoryClean = new QPushButton(tr("Clear measurements"), panel);
+    iBtnMemoryClean->setObjectName(QStringLiteral("btnMemoryClean"));
+    iBtnMemoryClean->setToolTip(tr("Clear the measurements of the record on show"));
+    iBtnMemoryClean->setStyleSheet(cPageStyle::ParameterButton());
+    iBtnMemoryClean->setMinimumHeight(cPageStyle::BUTTON_HEIGHT);
+    iBtnMemoryClean->setVisible(bool(iServices.iClearMeasurements));
+    layout->addWidget(iBtnMemoryClean);
     connect(iBtnReport, &QPushButton::clicked, this, &cResultsPage::iBtnMemory_Click);
+    connect(iBtnMemoryClean, &QPushButton::clicked, this, &cResultsPage::iBtnMemory_Click);
     connect(iBtnOpenReport, &QPushButton::clicked, this, &cResultsPage::iBtnOpenReport_Click);
     return panel;
 }
@@ -298,6 +309,7 @@ void cResultsPage::ShowTabs()
     iTabLevels->setCurrentIndex(current);
     iStack->setCurrentIndex(current == cResultsLevels::RESULTS_TAB ? RESULTS_PAGE : LEVELS_PAGE);
     UpdateSaveReportButton();
+    UpdateLevelTools();
 }
 
 void cResultsPage::UpdateSaveReportButton()
@@ -416,11 +428,13 @@ void cResultsPage::ClearResults()
 {
     iModel->Clear();
     iLblNoRecord->hide();
+    iListed.clear();
 }
 
 void cResultsPage::ShowNoRecord()
 {
     iModel->Clear();
+    iListed.clear();
     ClearSummary();
     iLblNoRecord->show();
     UpdateSaveReportButton();
@@ -468,8 +482,22 @@ bool cResultsPage::ListRecord(const QString& aName, bool aClearFirst)
     // The memory panel's report is of the record whose summary it shows.
     iReportTable->ShowRecord(record);
     iLblNoRecord->hide();
+    if (aClearFirst)
+        iListed.clear();
+    iListed.append(aName);
     ShowRecordSummary(aName, record.iHeader);
     return true;
+}
+
+void cResultsPage::RecordFileArrived(const QString& aName)
+{
+    if (iStack->currentIndex() != RESULTS_PAGE || !iListed.contains(aName))
+        return;
+    const QStringList listed = iListed;
+    ClearResults();
+    for (const QString& name : listed)
+        ListRecord(name, false);
+    FitColumns();
 }
 
 void cResultsPage::SetSummaryValue(const char* aObjectName, const QString& aText)
@@ -557,7 +585,103 @@ cRecordReport::Result cResultsPage::MakeRecordReport()
 
 void cResultsPage::iBtnMemory_Click()
 {
-    MakeRecordReport();
+    if (sender() == iBtnMemoryClean)
+        AskClearMeasurements(iSummary.iName);
+    else
+        MakeRecordReport();
+}
+
+// --- the level side's tools and clearing one record's measurements ----------------------
+
+QWidget* cResultsPage::BuildLevelTools()
+{
+    auto* tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("wgtLevelTools"));
+    auto* row = new QHBoxLayout(tools);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < iBtnScroll.size(); ++i) {
+        const bool back = i % 2 == 0;
+        auto* button = new QPushButton(back ? QStringLiteral("\u25C0") : QStringLiteral("\u25B6"), tools);
+        button->setObjectName(QStringLiteral("btnScrollLevel%1%2").arg(i / 2).arg(back ? "Back" : "On"));
+        button->setToolTip(back ? tr("Scroll back") : tr("Scroll on"));
+        button->setStyleSheet(cPageStyle::ParameterButton());
+        button->setFixedSize(cPageStyle::BUTTON_HEIGHT * 2, cPageStyle::BUTTON_HEIGHT);
+        // Held down, the button keeps scrolling.
+        button->setAutoRepeat(true);
+        connect(button, &QPushButton::clicked, this, &cResultsPage::iBtnScrollLevels_Click);
+        row->addWidget(button);
+        iBtnScroll[i] = button;
+    }
+    iBtnLevelClean = new QPushButton(tr("Clear measurements"), tools);
+    iBtnLevelClean->setObjectName(QStringLiteral("btnTblMemoryLevelClean"));
+    iBtnLevelClean->setToolTip(tr("Clear the measurements of the selected record"));
+    iBtnLevelClean->setStyleSheet(cPageStyle::ParameterButton());
+    iBtnLevelClean->setFixedHeight(cPageStyle::BUTTON_HEIGHT);
+    connect(iBtnLevelClean, &QPushButton::clicked, this, &cResultsPage::iBtnTblMemoryLevelClean_Click);
+    row->addWidget(iBtnLevelClean);
+    return tools;
+}
+
+QPushButton* cResultsPage::scrollButton(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < int(iBtnScroll.size()) ? iBtnScroll[std::size_t(aIndex)] : nullptr;
+}
+
+void cResultsPage::UpdateLevelTools()
+{
+    const bool levelsSide = iStack->currentIndex() == LEVELS_PAGE;
+    const int shown = iServices.iLevels->levelOnShow();
+    for (std::size_t i = 0; i < iBtnScroll.size(); ++i)
+        iBtnScroll[i]->setVisible(levelsSide && int(i / 2) == shown);
+    iBtnLevelClean->setVisible(levelsSide && iServices.iClearMeasurements);
+    iBtnLevelClean->setEnabled(iServices.iLevels->currentRecord() != nullptr);
+}
+
+void cResultsPage::iBtnScrollLevels_Click()
+{
+    for (std::size_t i = 0; i < iBtnScroll.size(); ++i)
+        if (sender() == iBtnScroll[i])
+            iServices.iLevels->scrollButton(int(i));
+}
+
+void cResultsPage::iBtnTblMemoryLevelClean_Click()
+{
+    const cRecordItem* record = iServices.iLevels->currentRecord();
+    AskClearMeasurements(record ? record->iName : QString());
+}
+
+void cResultsPage::AskClearMeasurements(const QString& aRecordName)
+{
+    if (!iServices.iClearMeasurements || !iServices.iPopups)
+        return;
+    if (aRecordName.isEmpty()) {
+        iServices.iPopups->ShowMessage(tr("Warning! No record is selected."));
+        return;
+    }
+    iCleanAsked = aRecordName;
+    iQuestionCarrier = std::make_unique<cParameter>(
+        tr("The measurements of record %1 will be cleared. Continue?").arg(aRecordName), false, QString(),
+        QStringLiteral("red"));
+    iServices.iPopups->PopupQuestionWindow(iQuestionCarrier.get(), &cResultsPage::ClearMeasurementsConfirmed, nullptr,
+                                           this);
+}
+
+void cResultsPage::ClearMeasurementsConfirmed(QWidget*, void* aPage)
+{
+    static_cast<cResultsPage*>(aPage)->ClearMeasurements();
+}
+
+void cResultsPage::ClearMeasurements()
+{
+    const QString name = iCleanAsked;
+    iCleanAsked.clear();
+    if (name.isEmpty())
+        return;
+    const cBackupRestore::ClearResult result = iServices.iClearMeasurements(name);
+    if (!result.iStoppedAt.isEmpty())
+        iServices.iPopups->ShowMessage(tr("Warning! Record %1 could not be read or written.").arg(name));
+    else if (!result.iRefused.isEmpty())
+        iServices.iPopups->ShowMessage(tr("Warning! Record %1 was cleared on PC but not sent to the key.").arg(name));
 }
 
 void cResultsPage::iBtnSaveReport_Click()

@@ -11,6 +11,7 @@
 // window creates and places; the window's slots call the page's slots of the same name.
 
 #include "protocol/cMenuLevelSetting.h"
+#include "records/cBackupRestore.h"
 #include "records/RecordHeader.h"
 #include "reports/cMenuLevel.h"
 #include "reports/cRecordReport.h"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QFormLayout;
 class QLabel;
@@ -31,6 +33,7 @@ class QStackedWidget;
 class QTabBar;
 class QTableView;
 class cMeasuredValuesModel;
+class cParameter;
 class cPopupHost;
 class cRecord;
 class cReportActions;
@@ -60,6 +63,9 @@ public:
         // product number only when it is on. Optional (off).
         std::function<bool()> iProductNumberEnabled;
         QWidget* iWindow = nullptr;                          // parent of dialogs and popups
+        // Clears the measurements of one record of the mirror and sends it to the key
+        // (cBackupRestore::ClearMeasurements); without it the clean buttons are hidden.
+        std::function<cBackupRestore::ClearResult(const QString& aRecordName)> iClearMeasurements;
     };
 
     static constexpr int LEVELS_PAGE = 0;       // stack page of the level tabs
@@ -90,6 +96,9 @@ public:
     // record's rows pass for the chosen one's.
     void ShowNoRecord();
     void ShowRecordSummary(const QString& aName, const RecordHeader& aHeader);
+    // One record file of the mirror was fetched again: when the results tab is on show
+    // and lists that record, the listing is made again from the mirror.
+    void RecordFileArrived(const QString& aName);
 
     // Back from the settings: only the first active level's tab enabled and current, and
     // the level selector back on the first level's own buttons, nothing chosen.
@@ -119,6 +128,15 @@ public:
     QPushButton* openReportButton() const { return iBtnOpenReport; }
     // "No record for this choice", shown over the empty table.
     QLabel* noRecordNotice() const { return iLblNoRecord; }
+    // The memory panel's clean button: the measurements of the record on show.
+    QPushButton* memoryCleanButton() const { return iBtnMemoryClean; }
+    // The tools of the level side, for the window to place beside the rotation icon:
+    // the scroll buttons of the level on show and the clean button of the record the
+    // level selector has selected. Shown only while a level tab is current.
+    QWidget* levelTools() const { return iLevelTools; }
+    // Scroll button 2L moves level L by -10, 2L+1 by +10 (cRecord::scrollButton).
+    QPushButton* scrollButton(int aIndex) const;
+    QPushButton* levelCleanButton() const { return iBtnLevelClean; }
     QLabel* summaryValue(const char* aObjectName) const;
 
 public slots:
@@ -133,11 +151,17 @@ public slots:
     void iBtnSaveReport_Click();
     void iBtnSavePdf_Click();
     void iBtnOpenReport_Click();
-    // The memory panel's report button.
+    // The memory panel's buttons: the report button makes the spreadsheet report, the
+    // clean button asks and then clears the measurements of the record on show.
     void iBtnMemory_Click();
     // "Save Report" works only on results the user sees: the results tab on show on a
     // page the window shows, rows in it. The window calls it when it changes screens.
     void UpdateSaveReportButton();
+    // The level side's clean button: asks and then clears the measurements of the record
+    // the level selector has selected.
+    void iBtnTblMemoryLevelClean_Click();
+    // The eight scroll buttons of the level side.
+    void iBtnScrollLevels_Click();
 
 private:
     void BuildTabs();
@@ -153,6 +177,11 @@ private:
     void ApplySelectLook(bool aChecked);
     void SetSummaryValue(const char* aObjectName, const QString& aText);
     void ClearSummary();
+    QWidget* BuildLevelTools();
+    void UpdateLevelTools();
+    void AskClearMeasurements(const QString& aRecordName);
+    static void ClearMeasurementsConfirmed(QWidget* aWindow, void* aPage);
+    void ClearMeasurements();
 
     Services iServices;
     cResultsLevels iWalk;
@@ -175,6 +204,13 @@ private:
     QLineEdit* iEdtReportName = nullptr;
     QPushButton* iBtnReport = nullptr;
     QPushButton* iBtnOpenReport = nullptr;
+    QPushButton* iBtnMemoryClean = nullptr;
+    QWidget* iLevelTools = nullptr;
+    std::array<QPushButton*, 2 * cResultsLevels::LEVEL_COUNT> iBtnScroll{};
+    QPushButton* iBtnLevelClean = nullptr;
+    std::unique_ptr<cParameter> iQuestionCarrier;
+    QString iCleanAsked;       // the record the clean question is about
+    QStringList iListed;       // the records of the table, in listing order
     QFormLayout* iSummaryLayout = nullptr;
     std::array<QLabel*, 8> iParameterCaptions{};
     std::array<QLabel*, 8> iParameterValues{};

@@ -377,6 +377,14 @@ void cTemplatesPage::WriteKind(eTemplateKind aKind)
     emit templatesChanged();
 }
 
+bool cTemplatesPage::WriteAllTo(const QString& aFolder) const
+{
+    cTemplates shown = *iServices.iTemplates;
+    for (eTemplateKind kind : TEMPLATE_KINDS)
+        FillFromPage(kind, shown.List(kind));
+    return shown.WriteAll(aFolder);
+}
+
 void cTemplatesPage::iBtnTemplatesApply_Click()
 {
     WriteKind(CurrentKind());
@@ -407,7 +415,7 @@ void cTemplatesPage::iBtnTemplatesGetFromJson_Click()
     FillFromPage(kind, imported);
     const cTemplateJson::ImportResult result = cTemplateJson::Import(folder, imported);
     if (result.iResult != cTemplateJson::eImport::Imported) {
-        const QString warning = cTemplateJson::WarningText(result.iResult);
+        const QString warning = cTemplateJson::WarningText(result);
         if (!warning.isEmpty() && iServices.iShowMessage)
             iServices.iShowMessage(warning, QStringLiteral("red"));
         return;

@@ -59,6 +59,10 @@ public:
     bool LoadFile(const QString& aFileName);
     // Shows the lists held.
     void ShowTemplates();
+    // Writes the three lists as the page shows them (edits not yet applied included)
+    // into aFolder, binary files and JSON copies; the lists held and the key are left
+    // alone. False when a file cannot be written.
+    bool WriteAllTo(const QString& aFolder) const;
 
     const cTemplateEditor& Editor() const { return iEditor; }
 

@@ -189,6 +189,14 @@
         <translation>Калибровка ключа сохранена на компьютере!
 </translation>
     </message>
+    <message>
+        <source>Warning! %1 holds no calibration: nothing was written to the key.</source>
+        <translation>Внимание! В файле %1 нет калибровки: в ключ ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The calibration file lacks %1: the key will get 0 for them. Write it to the key?</source>
+        <translation>В файле калибровки нет %1: ключ получит для них 0. Записать калибровку в ключ?</translation>
+    </message>
 </context>
 <context>
     <name>cCalibrationPage</name>
@@ -614,6 +622,10 @@
         <translation>Версия прошивки %1
 </translation>
     </message>
+    <message>
+        <source>Firmware file cannot be written!</source>
+        <translation>Файл прошивки не записывается!</translation>
+    </message>
 </context>
 <context>
     <name>cIpListPanel</name>
@@ -662,6 +674,17 @@
     </message>
 </context>
 <context>
+    <name>cKeyConfiguration</name>
+    <message>
+        <source>Warning! The key name and operator name are too long for the key and were not written. Shorten them and apply again.</source>
+        <translation>Внимание! Имя ключа и имя оператора слишком длинны для ключа и не записаны. Сократите их и примените снова.</translation>
+    </message>
+    <message>
+        <source>Warning! The names of menu level %1 are too long for the key and were not written. Shorten them and apply again.</source>
+        <translation>Внимание! Названия уровня меню %1 слишком длинны для ключа и не записаны. Сократите их и примените снова.</translation>
+    </message>
+</context>
+<context>
     <name>cKeyStatusDisplay</name>
     <message>
         <source>Warning!</source>
@@ -682,6 +705,13 @@
     <message>
         <source>Low battery charge. Data maybe lost!</source>
         <translation>Низкий заряд батареи. Возможна потеря данных!</translation>
+    </message>
+</context>
+<context>
+    <name>cLanguage</name>
+    <message>
+        <source>%1 takes %2, not &quot;%3&quot;</source>
+        <translation>%1 принимает %2, а не «%3»</translation>
     </message>
 </context>
 <context>
@@ -1602,6 +1632,42 @@
         <source>No record for this choice</source>
         <translation>Нет записи для этого выбора</translation>
     </message>
+    <message>
+        <source>Clear measurements</source>
+        <translation>Очистить измерения</translation>
+    </message>
+    <message>
+        <source>Clear the measurements of the record on show</source>
+        <translation>Очистить измерения показанной записи</translation>
+    </message>
+    <message>
+        <source>Scroll back</source>
+        <translation>Прокрутить назад</translation>
+    </message>
+    <message>
+        <source>Scroll on</source>
+        <translation>Прокрутить вперёд</translation>
+    </message>
+    <message>
+        <source>Clear the measurements of the selected record</source>
+        <translation>Очистить измерения выбранной записи</translation>
+    </message>
+    <message>
+        <source>Warning! No record is selected.</source>
+        <translation>Внимание! Запись не выбрана.</translation>
+    </message>
+    <message>
+        <source>The measurements of record %1 will be cleared. Continue?</source>
+        <translation>Измерения записи %1 будут удалены. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Warning! Record %1 could not be read or written.</source>
+        <translation>Внимание! Запись %1 не удалось прочитать или записать.</translation>
+    </message>
+    <message>
+        <source>Warning! Record %1 was cleared on PC but not sent to the key.</source>
+        <translation>Внимание! Запись %1 очищена на ПК, но не отправлена в ключ.</translation>
+    </message>
 </context>
 <context>
     <name>cServiceFilesPanel</name>
@@ -1654,6 +1720,10 @@
     <message>
         <source>Warning! Template in JSON format not opened!</source>
         <translation>Внимание! Шаблон в формате JSON не открыт!</translation>
+    </message>
+    <message>
+        <source>Warning! %1, entry %2 &quot;%3&quot;: the algorithm %4 is not a code from 0 to 10. Nothing was imported.</source>
+        <translation>Внимание! %1, элемент %2 «%3»: алгоритм %4 не является кодом от 0 до 10. Ничего не загружено.</translation>
     </message>
 </context>
 <context>

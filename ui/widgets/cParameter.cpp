@@ -2,6 +2,7 @@
 
 #include "ui/widgets/cWidgetVisibility.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -101,6 +102,14 @@ void cParameter::Build(const QString& aCaption, bool aCaptionShown)
     addWidget(iCaption);
     addWidget(iButton);
     connect(iButton, &QPushButton::clicked, this, &cParameter::slot_click_button);
+    iButton->installEventFilter(this);
+}
+
+bool cParameter::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == iButton && aEvent->type() == QEvent::EnabledChange)
+        ApplyLook();
+    return QVBoxLayout::eventFilter(aWatched, aEvent);
 }
 
 void cParameter::slot_click_button()
@@ -116,8 +125,9 @@ QString cParameter::Format(double aValue) const
 void cParameter::ApplyLook()
 {
     // Set only when it changes: every setStyleSheet parses the sheet and polishes the
-    // button anew, and showing a template sets thousands of values.
-    const QString style = !iActive || iZero ? GreyStyle() : iStyle;
+    // button anew, and showing a template sets thousands of values. The grey style carries
+    // the disabled look of a locked control.
+    const QString style = !iActive || iZero || !iButton->isEnabled() ? GreyStyle() : iStyle;
     if (iButton->styleSheet() != style)
         iButton->setStyleSheet(style);
 }

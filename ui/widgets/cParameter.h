@@ -86,6 +86,11 @@ signals:
 public slots:
     void slot_click_button();
 
+protected:
+    // The button's enabled state as its page sets it (a locked group): a disabled button
+    // takes the grey look whatever its own style.
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
 private:
     void Build(const QString& aCaption, bool aCaptionShown);
     void ApplyLook();
