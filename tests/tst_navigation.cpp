@@ -11,6 +11,7 @@
 #include "protocol/cKeySupervisor.h"
 #include "records/RecordHeader.h"
 #include "records/cRecordFile.h"
+#include "reports/cResultsModel.h"
 #include "tests/FileExchangeFixture.h"
 #include "tests/support/WarningBoxes.h"
 #include "ui/MainWindow.h"
@@ -23,6 +24,7 @@
 #include "ui/pages/cTemplatesPage.h"
 #include "ui/pages/cUserLevelGroups.h"
 #include "ui/widgets/cParameter.h"
+#include "ui/widgets/cRecord.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -248,6 +250,8 @@ private slots:
         QCOMPARE(w.Form().stMainPages->currentIndex(), int(cMainForm::PAGE_MENU));
         QCOMPARE(setting->text(), QString("Settings"));
         QCOMPARE(setting->toolTip(), QString("Special key settings"));
+        // "Select", hidden on entry, is back.
+        QVERIFY(!w.Pages().SelectButton()->isHidden());
 
         // A new code counts on the next entry, and the service tools are hidden again first.
         w.Pages().MessageField()->setText(MASTER_CODE);
@@ -255,6 +259,39 @@ private slots:
         QCOMPARE(w.MenuState(), MenuState(5));
         QVERIFY(!w.Pages().ServiceFiles()->isVisible());
         QVERIFY(cUserLevelGroups::Find({root}, "frKeyName").first()->isEnabledTo(root));
+    }
+
+    // The key is lost while selecting records for a report on the settings screen: the
+    // connection screen starts the results view afresh, so the next key finds the report
+    // name free, no selection, only the first level open and the top bar as on start.
+    void connectionScreenResetsTheResultsView()
+    {
+        cWindow w;
+        QVERIFY(w.ok);
+        w.window->ShowMeasurementPage();
+        cResultsPage* results = w.Pages().ResultsPage();
+        QPushButton* select = w.Pages().SelectButton();
+        select->show();
+        QTest::mouseClick(select, Qt::LeftButton);
+        QVERIFY(select->isChecked());
+        QVERIFY(!results->reportNameField()->isEnabledTo(results->reportNameField()->parentWidget()));
+        w.Pages().SaveReportButton()->show();
+        QTest::mouseClick(w.Pages().SettingsButton(), Qt::LeftButton);
+        QCOMPARE(w.Pages().SettingsButton()->text(), QString("Back"));
+
+        w.window->ShowConnectScreen();
+        QCOMPARE(w.Form().stMainPages->currentIndex(), int(cMainForm::PAGE_LOGO));
+        QVERIFY(!select->isChecked());
+        QCOMPARE(select->text(), QString("Select"));
+        // (The memory panel around it stays as the user level left it.)
+        QVERIFY(results->reportNameField()->isEnabledTo(results->reportNameField()->parentWidget()));
+        QVERIFY(w.Pages().SaveReportButton()->isHidden());
+        QVERIFY(select->isHidden());
+        QCOMPARE(w.Pages().SettingsButton()->text(), QString("Setting"));
+        QVERIFY(!results->tabLevels()->isTabEnabled(4));
+        QCOMPARE(results->resultsModel()->rowCount(), 0);
+        QCOMPARE(w.Pages().RecordLevels()->levelOnShow(), 0);
+        QVERIFY(!w.Pages().RecordLevels()->hasSelection(1));
     }
 
     // Connecting a key (its burst) empties the record page's template choosers until the

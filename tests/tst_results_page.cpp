@@ -265,6 +265,7 @@ private slots:
     void recordReportRefusals();
     void longListingEndsOnItsLastRow();
     void aRecordFetchedAgainIsListedAgain();
+    void lastLevelWithoutARecordKeepsTheButtons();
     void clearOneRecordsMeasurements();
     void scrollButtonsOfTheLevelOnShow();
     void noticeClosesItself();
@@ -788,6 +789,24 @@ void tst_results_page::aRecordFetchedAgainIsListedAgain()
     QCOMPARE(rig.AddRecord(header, {{15, 0}}), listed);
     rig.iPage->RecordFileArrived(listed);
     QCOMPARE(model.rowCount(), 3);
+}
+
+void tst_results_page::lastLevelWithoutARecordKeepsTheButtons()
+{
+    // The key does not use its last level: the walk passes it with the placeholder,
+    // which names no record here. Nothing is listed, and the buttons stay as they were.
+    Rig rig(Levels(true, true, true, false));
+    QVERIFY(rig.iReady);
+    rig.AddRecord(Header(1, 2, "A000000001", 3, 4), {{15, 0}});
+    rig.iLevels->showLevel(0);
+    rig.iSelect->show();
+    rig.iSaveReport->hide();
+    QVERIFY(rig.Click(0, "1") && rig.Click(1, "2") && rig.Click(2, "A000000001"));
+    QCOMPARE(rig.iPage->tabLevels()->currentIndex(), 4);
+    QVERIFY(rig.iSentPages.isEmpty());
+    QCOMPARE(rig.iPage->resultsModel()->rowCount(), 0);
+    QVERIFY(!rig.iSelect->isHidden());
+    QVERIFY(rig.iSaveReport->isHidden());
 }
 
 void tst_results_page::clearOneRecordsMeasurements()

@@ -384,6 +384,32 @@ private slots:
     }
 
     // cRecord ------------------------------------------------------------------------
+    // The buttons of one level show their texts at one size: the largest at which the
+    // longest text still fits, not each text at its own.
+    void oneLevelOneTextSize()
+    {
+        cRecord record;
+        cRecordItem shortName = Item(0, 0, QStringLiteral("0000000001"), 0);
+        shortName.iOperatorText = QStringLiteral("Ivanov");
+        cRecordItem longName = Item(1, 0, QStringLiteral("0000000001"), 0);
+        longName.iOperatorText = QStringLiteral("Konstantinopolsky Alexander Vladimirovich");
+        record.addRecordItem(shortName);
+        record.addRecordItem(longName);
+        record.showLevel(0);
+        QCOMPARE(record.shownCount(0), 2);
+        const qreal shortAlone = record.button(0, 0)->fittedPointSize();
+        const qreal size = record.button(0, 1)->font().pointSizeF();
+        QCOMPARE(record.button(0, 0)->font().pointSizeF(), size);
+        QVERIFY(size < shortAlone);
+        QCOMPARE(size, record.button(0, 1)->fittedPointSize());
+        // Without the long name the level grows back to the short one's size.
+        record.clearRecordItems();
+        record.addRecordItem(shortName);
+        record.showLevel(0);
+        QCOMPARE(record.button(0, 0)->font().pointSizeF(), record.button(0, 0)->fittedPointSize());
+        QVERIFY(record.button(0, 0)->font().pointSizeF() > size);
+    }
+
     void recordLevelsHaveTheirButtonsInThreeRowsColumnByColumn()
     {
         cRecord record;

@@ -367,6 +367,8 @@ void MainWindow::ShowConnectScreen()
     SetLinkPictures(PICTURE_SEARCHING, PICTURE_NONE, PICTURE_NONE);
     iStartScreen.lblLinkText->setText(tr("Try to connect device to PC..."));
     iForm.stMainPages->setCurrentIndex(cMainForm::PAGE_LOGO);
+    if (iPages)
+        iPages->ShowConnectScreen();
     ScheduleConnectionCheck(CHECK_PORTS_PERIOD_MS);
 }
 

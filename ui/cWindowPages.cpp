@@ -541,6 +541,19 @@ void cWindowPages::LeaveSettings()
     // Only the first active level's tab stays enabled.
     if (iResultsPage)
         iResultsPage->ResetTabs();
+    // What the entry hid comes back: "Select" belongs to the level tab now current.
+    iBtnSelectForReport->show();
+}
+
+void cWindowPages::ShowConnectScreen()
+{
+    // Nothing of the last key's walk survives: a key found again starts at its first level.
+    if (iResultsPage)
+        iResultsPage->ResetView();
+    if (iBtnSettings) {
+        iBtnSettings->setText(tr("Setting"));
+        iBtnSettings->setToolTip(tr("Special key settings"));
+    }
 }
 
 void cWindowPages::ApplyUserLevel()

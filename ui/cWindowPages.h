@@ -80,6 +80,8 @@ public:
     void ApplyUserLevel();
     // A key has been connected and its parameters read.
     void ShowMainScreen();
+    // The connection screen is shown: the results view and the top bar start afresh.
+    void ShowConnectScreen();
     // The 10 s offer of USB or Wi-Fi while no key is connected.
     void OfferConnectionChoice();
     // The Wi-Fi link has come up: the address panel is not needed.

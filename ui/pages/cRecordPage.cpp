@@ -35,6 +35,8 @@ using eAction = cRecordEditor::eAction;
 constexpr int CAPTION_POINTS = 10;
 constexpr int STATUS_POINTS = 12;
 constexpr int CHOOSER_HEIGHT = 32;
+// Widths of the operator, wheel, operation-number and assembly columns, relative.
+constexpr std::array<int, 4> CHOOSER_STRETCH = {3, 3, 2, 4};
 constexpr int YES_NO_WIDTH = 60;
 constexpr int TABLE_MINIMUM_WIDTH = 380;
 
@@ -143,8 +145,10 @@ void cRecordPage::BuildChoosers(QVBoxLayout* aLayout)
         else
             iBtnActions[Slot(eAction::Create)]->setEnabled(false);
     });
+    // The operation number holds ten characters; the assembly unit's name and comment
+    // are the longest texts: each column is as wide as its text needs.
     for (int column = 0; column < LEVEL_COUNT; ++column)
-        grid->setColumnStretch(column, 1);
+        grid->setColumnStretch(column, CHOOSER_STRETCH[std::size_t(column)]);
     aLayout->addWidget(frame);
 }
 
@@ -242,7 +246,8 @@ void cRecordPage::BuildParameters(QHBoxLayout* aLayout)
     connect(iCmbAlgorithm, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &cRecordPage::iBtnAlgOP_Changed);
 
-    // Moments and counts in the first row, angles and sizes in the second.
+    // Moments and counts in the first row, angles and sizes in the second. Captions stay
+    // on one line, so that a long one (in Russian) never lifts its button out of the row.
     const std::array<eRecordParameter, 4> firstRow = {eRecordParameter::LowMoment, eRecordParameter::HighMoment,
                                                       eRecordParameter::StartMoment, eRecordParameter::BoltCount};
     const std::array<eRecordParameter, 5> secondRow = {eRecordParameter::LowAngle, eRecordParameter::HighAngle,
@@ -252,7 +257,6 @@ void cRecordPage::BuildParameters(QHBoxLayout* aLayout)
     const auto add = [this, grid](eRecordParameter aParameter, int aRow, int aColumn) {
         auto* parameter =
             new cParameter(QString(), true, 0, cPageStyle::ParameterButton(), cParameterView::Decimals(aParameter));
-        parameter->captionLabel()->setWordWrap(true);
         iParameters[std::size_t(aParameter)] = parameter;
         grid->addLayout(parameter, aRow, aColumn);
         connect(parameter, &cParameter::click_button, this, [this](cParameter* aThis) {
@@ -272,7 +276,6 @@ void cRecordPage::BuildParameters(QHBoxLayout* aLayout)
 
     const cRecordParameters::Look countLook = cRecordParameters::MeasuredCountLook();
     iParMeasuredCount = new cParameter(countLook.iCaption, true, 0, cPageStyle::ParameterButton(), 0);
-    iParMeasuredCount->captionLabel()->setWordWrap(true);
     iParMeasuredCount->setToolTip(countLook.iToolTip);
     iParMeasuredCount->setRange(countLook.iMinimum, countLook.iMaximum);
     grid->addLayout(iParMeasuredCount, 0, int(firstRow.size()));

@@ -36,6 +36,7 @@ const int SUMMARY_DECIMALS = 2;
 const char* const NO_RECORD_STYLE =
     "QLabel {font-size: 14pt; font-weight: bold; color: rgb(160, 0, 0); background-color: rgb(255, 230, 230);"
     " border-radius: 5px; padding: 6px;}";
+const int SUMMARY_ROW_MARGIN = 3;   // above and below each line of the summary
 
 // Object names of the summary's values.
 const char* const SUMMARY_NAME = "lblSummaryName";
@@ -209,6 +210,11 @@ QWidget* cResultsPage::BuildMemoryPanel()
     addRow(tr("Wheel"), SUMMARY_WHEEL);
     addRow(tr("Assembly unit"), SUMMARY_ASSEMBLY);
     addRow(tr("Operator"), SUMMARY_OPERATOR);
+    // The rows of parameters that a record's algorithm does not use are hidden; a form
+    // still spaces hidden rows, so the space between rows is the labels' own margin.
+    iSummaryLayout->setVerticalSpacing(0);
+    for (QLabel* label : summary->findChildren<QLabel*>())
+        label->setContentsMargins(0, SUMMARY_ROW_MARGIN, 0, SUMMARY_ROW_MARGIN);
     summaryArea->setWidget(summary);
     layout->addWidget(summaryArea, 1);
 
@@ -331,8 +337,10 @@ void cResultsPage::Apply(const cResultsLevels::Step& aStep)
         levels->showLevel(aStep.iShowLevel);
     if (aStep.iGenerateResults)
         GenerateResults();
+    // The buttons change with a listing only when there was a record to list.
+    bool buttonsFollow = true;
     if (aStep.iListCurrentRecord)
-        ListCurrentRecord();
+        buttonsFollow = ListCurrentRecord();
     if (aStep.iSelectionLevel >= 0) {
         // Selection is made on the level on show; the results tab is no level of the
         // selector, so its selection is that of the level the records were chosen at.
@@ -340,9 +348,9 @@ void cResultsPage::Apply(const cResultsLevels::Step& aStep)
                                                                                : levels->levelOnShow();
         levels->setSelectionMode(level, aStep.iSelectionOn);
     }
-    if (aStep.iSelectButtonShown >= 0)
+    if (buttonsFollow && aStep.iSelectButtonShown >= 0)
         iBtnSelect->setVisible(aStep.iSelectButtonShown != 0);
-    if (aStep.iReportButtonShown >= 0)
+    if (buttonsFollow && aStep.iReportButtonShown >= 0)
     {
         iBtnSaveReport->setVisible(aStep.iReportButtonShown != 0);
         iBtnSavePdf->setVisible(aStep.iReportButtonShown != 0);
@@ -411,6 +419,16 @@ void cResultsPage::ResetLevelSelector()
         levels->autoSelect(0, QLatin1String(cResultsLevels::UNUSED_LEVEL_VALUE));
 }
 
+void cResultsPage::ResetView()
+{
+    ResetSelection();
+    iServices.iLevels->resetFrom(0);
+    ClearResults();
+    ResetTabs();
+    iBtnSelect->hide();
+    iBtnSaveReport->hide();
+}
+
 void cResultsPage::ResetSelection()
 {
     if (iWalk.IsSelectionMode()) {
@@ -453,12 +471,12 @@ void cResultsPage::GenerateResults()
     FitColumns();
 }
 
-void cResultsPage::ListCurrentRecord()
+bool cResultsPage::ListCurrentRecord()
 {
     const cRecordItem* item = iServices.iLevels->currentRecord();
     if (!item) {
         ShowNoRecord();
-        return;
+        return false;
     }
     const QString name = item->iName;
     if (iServices.iSendPageCurrent)
@@ -468,6 +486,7 @@ void cResultsPage::ListCurrentRecord()
     if (!ListRecord(name, true))
         ShowNoRecord();
     FitColumns();
+    return true;
 }
 
 bool cResultsPage::ListRecord(const QString& aName, bool aClearFirst)

@@ -105,6 +105,10 @@ public:
     void ResetTabs();
     // The "Select" button unchecked, green, "Select"; selection mode ends.
     void ResetSelection();
+    // The connection screen: selection mode ends, the level selector's buttons and
+    // choices are reset, the results cleared, only the first active level's tab is open,
+    // and "Select" and "Save Report" are hidden until a key's levels are walked again.
+    void ResetView();
     // The spreadsheet report of the record on show beside it: the record listed last in
     // the results table, whose summary the memory panel shows (the memory panel's
     // report button).
@@ -172,7 +176,8 @@ private:
     void ShowTabs();
     void ResetLevelSelector();
     void GenerateResults();
-    void ListCurrentRecord();
+    // Lists the record the level selector has selected; false when there is none.
+    bool ListCurrentRecord();
     void FitColumns();
     void ApplySelectLook(bool aChecked);
     void SetSummaryValue(const char* aObjectName, const QString& aText);

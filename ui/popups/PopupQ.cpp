@@ -3,6 +3,7 @@
 #include "app/cAppDirectory.h"
 #include "ui/widgets/cParameter.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -12,6 +13,8 @@
 namespace {
 const char* const HELP_PICTURE = "png/help_128.png";
 const QColor BACKGROUND(230, 230, 230);
+const QColor FRAME_COLOUR(100, 100, 100);
+const int FRAME_WIDTH = 2;
 const int YES_WIDTH = 240;
 const int NO_WIDTH = 160;
 const int BUTTON_HEIGHT = 56;
@@ -36,7 +39,18 @@ PopupQ::PopupQ(const QString& aYesText, const QString& aNoText, QWidget* aParent
     setPalette(background);
     setAutoFillBackground(true);
 
-    gridLayout_2 = new QGridLayout(this);
+    // A frame all round: the question stands apart from the window behind it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frQuestion"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(FRAME_WIDTH);
+    QPalette border = frame->palette();
+    border.setColor(QPalette::WindowText, FRAME_COLOUR);
+    frame->setPalette(border);
+    outer->addWidget(frame);
+    gridLayout_2 = new QGridLayout(frame);
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     vlInfo = new QVBoxLayout();
     vlInfo->setObjectName(QStringLiteral("vlInfo"));

@@ -96,6 +96,15 @@ void cButtonLevel::setFittedText(const QString& aText)
     setText(text);
 }
 
+void cButtonLevel::setPointSize(qreal aPointSize)
+{
+    if (aPointSize <= 0 || qFuzzyCompare(font().pointSizeF(), aPointSize))
+        return;
+    QFont sized = iBaseFont;
+    sized.setPointSizeF(aPointSize);
+    setFont(sized);
+}
+
 void cButtonLevel::setColour(eColour aColour)
 {
     if (aColour == iColour)

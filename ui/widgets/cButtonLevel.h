@@ -29,6 +29,10 @@ public:
     // min((width - 40) / text width, (height - 10) / text height), the text measured
     // with word wrap in aFont.
     static qreal FittedPointSize(const QFont& aFont, const QString& aText);
+    // The size that fits the text now shown, from the button's own font.
+    qreal fittedPointSize() const { return FittedPointSize(iBaseFont, text()); }
+    // Shows the text at aPointSize (a level shows all its texts at one size).
+    void setPointSize(qreal aPointSize);
 
     void setColour(eColour aColour);
     eColour colour() const { return iColour; }

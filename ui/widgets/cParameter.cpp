@@ -14,6 +14,7 @@ const double cParameter::TextMaximum = 9999;
 namespace {
 const int NUMERIC_CAPTION_POINTS = 8;
 const int TEXT_CAPTION_POINTS = 12;
+const char* const CAPTION_STYLE = "QLabel:disabled {color: rgb(80, 80, 80);}";
 } // namespace
 
 QString cParameter::GreyStyle()
@@ -95,6 +96,9 @@ void cParameter::Build(const QString& aCaption, bool aCaptionShown)
 {
     iCaptionShown = aCaptionShown;
     iCaption = new QLabel(aCaption);
+    // A locked control's caption stays legible: the platform's disabled text is too pale
+    // for a small caption.
+    iCaption->setStyleSheet(QLatin1String(CAPTION_STYLE));
     iButton = new QPushButton();
     iButton->setFixedHeight(ButtonHeight);
     iButton->setMinimumWidth(ButtonMinimumWidth);

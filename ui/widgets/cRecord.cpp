@@ -143,6 +143,14 @@ void cRecord::showLevel(int aLevel)
         data.iBaseColour[shown] = item.LevelEnabled(aLevel) ? cButtonLevel::Grey : cButtonLevel::Pink;
         ++shown;
     }
+    // One size for the whole level: the largest at which every text on show fits.
+    qreal size = 0;
+    for (int i = 0; i < shown; ++i) {
+        const qreal fitted = data.iButtons[i]->fittedPointSize();
+        size = i == 0 ? fitted : qMin(size, fitted);
+    }
+    for (int i = 0; i < shown; ++i)
+        data.iButtons[i]->setPointSize(size);
     for (int i = 0; i < qMax(shown, data.iShown); ++i)
         data.iButtons[i]->setVisible(i < shown);
     data.iShown = shown;
