@@ -182,10 +182,12 @@ private slots:
             << "ru" << QStringList{"Просмотр", "Шаблоны", "База данных", "Калибровка", "Параметры", "О программе"}
             << "(Оператор, Мастер)" << "Настройки"
             << "Загрузка. Подготовка оборудования к работе. Пожалуйста, подождите ...";
+        // English with its own translation (language_en.qm mends a few source texts),
+        // language_ru.qm beside it.
         QTest::newRow("English, language_ru.qm beside it")
-            << "en" << QStringList{"Viewer", "Types", "Data Base", "Calibrate", "Parameters", "About"}
-            << "(Operator, Master)" << "Setting"
-            << "The boot process. Preparing the equipment for work. Please wait ...";
+            << "en" << QStringList{"Viewer", "Types", "Database", "Calibrate", "Parameters", "About"}
+            << "(Operator, Master)" << "Settings"
+            << "Starting up. Preparing the equipment for work. Please wait...";
     }
     void captionsFollowTheLanguage()
     {
