@@ -189,6 +189,14 @@
         <translation>The key&apos;s calibration is saved on the PC!
 </translation>
     </message>
+    <message>
+        <source>Warning! %1 holds no calibration: nothing was written to the key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The calibration file lacks %1: the key will get 0 for them. Write it to the key?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>cCalibrationPage</name>
@@ -613,6 +621,10 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Firmware file cannot be written!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>cIpListPanel</name>
@@ -661,6 +673,17 @@
     </message>
 </context>
 <context>
+    <name>cKeyConfiguration</name>
+    <message>
+        <source>Warning! The key name and operator name are too long for the key and were not written. Shorten them and apply again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! The names of menu level %1 are too long for the key and were not written. Shorten them and apply again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>cKeyStatusDisplay</name>
     <message>
         <source>Warning!</source>
@@ -681,6 +704,13 @@
     <message>
         <source>Low battery charge. Data maybe lost!</source>
         <translation>Low battery. Data may be lost!</translation>
+    </message>
+</context>
+<context>
+    <name>cLanguage</name>
+    <message>
+        <source>%1 takes %2, not &quot;%3&quot;</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1601,6 +1631,42 @@
         <source>Save the records of the results as a PDF report</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Clear measurements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear the measurements of the record on show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear the measurements of the selected record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! No record is selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The measurements of record %1 will be cleared. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! Record %1 could not be read or written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! Record %1 was cleared on PC but not sent to the key.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>cServiceFilesPanel</name>
@@ -1652,6 +1718,10 @@
     </message>
     <message>
         <source>Warning! Template in JSON format not opened!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning! %1, entry %2 &quot;%3&quot;: the algorithm %4 is not a code from 0 to 10. Nothing was imported.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
