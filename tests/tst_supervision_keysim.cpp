@@ -142,16 +142,31 @@ public:
 
     bool Signal(int aSignal) { return ::kill(pid_t(iProcess.processId()), aSignal) == 0; }
 
+    // Asks keysim to quit; a keysim that will not quit, crashed, ended with a status
+    // other than 0 or printed a sanitizer report fails the running test.
     void Stop()
     {
         if (iProcess.state() == QProcess::NotRunning)
             return;
         Signal(SIGCONT);
         iProcess.write("quit\n");
-        if (!iProcess.waitForFinished(5000)) {
+        bool quit = iProcess.waitForFinished(5000);
+        if (!quit) {
             iProcess.kill();
             iProcess.waitForFinished(5000);
         }
+        Read();
+        QString fault;
+        if (!quit)
+            fault = QStringLiteral("keysim did not quit");
+        else if (iProcess.exitStatus() != QProcess::NormalExit)
+            fault = QStringLiteral("keysim crashed");
+        else if (iProcess.exitCode() != 0)
+            fault = QStringLiteral("keysim ended with status %1").arg(iProcess.exitCode());
+        if (!iSanitizerLines.isEmpty())
+            fault += QStringLiteral("\nkeysim's sanitizer report:\n") + iSanitizerLines.join('\n');
+        if (!fault.isEmpty())
+            QTest::qFail(qPrintable(fault.trimmed()), __FILE__, __LINE__);
     }
 
 private:
@@ -168,6 +183,8 @@ private:
         while ((end = iErr.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(iErr.left(end));
             iErr.remove(0, end + 1);
+            if (line.contains(QLatin1String("Sanitizer")) || line.contains(QLatin1String("runtime error:")))
+                iSanitizerLines << line;
             // The file transfers of a connection (the mirror's fetch) are not looked at here.
             if (line.startsWith(rx) && !line.startsWith(rx + QStringLiteral("file op")))
                 iReceived.append({gClock.elapsed(), line.mid(rx.size())});
@@ -178,6 +195,7 @@ private:
     QByteArray iOut;
     QByteArray iErr;
     QStringList iReports;
+    QStringList iSanitizerLines;   // what a sanitizer of keysim's said on its standard error
     QVector<LogLine> iReceived;
 };
 
