@@ -10,9 +10,10 @@ namespace {
 const char* const ICONS[cLeftMenu::ENTRY_COUNT] = {
     ":resource/images/records.png",  ":resource/images/templates.png",  ":resource/images/database.png",
     ":resource/images/calibrate.png", ":resource/images/menulevels.png", ":resource/images/about.png",
+    ":resource/images/database.png",
 };
 const char* const OBJECT_NAMES[cLeftMenu::ENTRY_COUNT] = {
-    "btnMenuRecords", "btnMenuTemplates", "btnMenuDB", "btnMenuCalibrate", "btnMenuLevels", "btnMenuAbout",
+    "btnMenuRecords", "btnMenuTemplates", "btnMenuDB", "btnMenuCalibrate", "btnMenuLevels", "btnMenuAbout", "btnMenuArchive",
 };
 const int ICON_SIZE = 48;
 } // namespace
@@ -62,6 +63,7 @@ QString cLeftMenu::MenuText(int aIndex)
     case 3: return tr("Calibrate");
     case 4: return tr("Parameters");
     case 5: return tr("About");
+    case 6: return tr("Archive");
     }
     return QString();
 }
@@ -72,7 +74,8 @@ QString cLeftMenu::RoleText(int aIndex)
         QStringLiteral("(") + tr("Operator") + QStringLiteral(", ") + tr("Master") + QStringLiteral(")");
     switch (aIndex) {
     case 0:
-    case 2: return operatorMaster;
+    case 2:
+    case 6: return operatorMaster;
     case 1:
     case 4: return QStringLiteral("(") + tr("Master") + QStringLiteral(")");
     case 3: return QStringLiteral("(") + tr("Metrolog") + QStringLiteral(")");

@@ -21,7 +21,7 @@ class cLeftMenu : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int ENTRY_COUNT = 6;
+    static constexpr int ENTRY_COUNT = 7;
     static constexpr int CALIBRATION_ENTRY = 3;
     static constexpr int BUTTON_WIDTH = 211;
     static constexpr int BUTTON_HEIGHT = 64;

@@ -129,6 +129,7 @@ void cMainForm::setupUi(QMainWindow* aWindow)
     page_Calibr = AddPage(swSettings, "page_Calibr");
     pageLevels = AddPage(swSettings, "pageLevels");
     pageAbout = AddPage(swSettings, "pageAbout");
+    pageArchive = AddPage(swSettings, "pageArchive");
 
     pageLogo = AddPage(stMainPages, "pageLogo");
     page_menu = AddPage(stMainPages, "page_menu");

@@ -39,6 +39,7 @@ public:
     static constexpr int SETTINGS_CALIBRATE = 3;
     static constexpr int SETTINGS_LEVELS = 4;
     static constexpr int SETTINGS_ABOUT = 5;
+    static constexpr int SETTINGS_ARCHIVE = 6;
 
     void setupUi(QMainWindow* aWindow);
 
@@ -81,6 +82,7 @@ public:
     QWidget* page_Calibr = nullptr;
     QWidget* pageLevels = nullptr;
     QWidget* pageAbout = nullptr;
+    QWidget* pageArchive = nullptr;
     QWidget* pageLogo = nullptr;
     QWidget* page_menu = nullptr;
     QVBoxLayout* vlPageMenu = nullptr;

@@ -20,6 +20,8 @@
 #include "ui/MainWindow.h"
 #include "ui/cLeftMenu.h"
 #include "ui/pages/cAboutPage.h"
+#include "ui/pages/cArchivePage.h"
+#include "archive/cArchiveStore.h"
 #include "ui/pages/cCalibrationPage.h"
 #include "ui/pages/cDatabasePage.h"
 #include "ui/pages/cIpListPanel.h"
@@ -68,6 +70,7 @@ cWindowPages::~cWindowPages()
 {
     // The pages hold the services below: they go first. The menu, the buttons and the
     // frames are children of the window's widgets and go with them.
+    delete iArchivePage.data();
     delete iDatabasePage.data();
     delete iServiceFiles.data();
     delete iParametersPage.data();
@@ -109,6 +112,11 @@ cDatabasePage* cWindowPages::DatabasePage() const
 cParametersPage* cWindowPages::ParametersPage() const
 {
     return iParametersPage.data();
+}
+
+cArchivePage* cWindowPages::ArchivePage() const
+{
+    return iArchivePage.data();
 }
 
 cAboutPage* cWindowPages::AboutPage() const
@@ -158,6 +166,10 @@ void cWindowPages::BuildPages()
 
     iAboutPage = new cAboutPage(form.pageAbout);
     (new QVBoxLayout(form.pageAbout))->addWidget(iAboutPage);
+
+    iArchiveStore = std::make_unique<cArchiveStore>();
+    iArchivePage = new cArchivePage(*iArchiveStore, form.pageArchive);
+    (new QVBoxLayout(form.pageArchive))->addWidget(iArchivePage);
 
     BuildRecordScreen();
     BuildTemplatesPage();

@@ -26,6 +26,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class cAboutPage;
+class cArchivePage;
+class cArchiveStore;
 class cBackupRestore;
 class cCalibration;
 class cCalibrationPage;
@@ -124,6 +126,7 @@ public:
     cDatabasePage* DatabasePage() const;
     cParametersPage* ParametersPage() const;
     cAboutPage* AboutPage() const;
+    cArchivePage* ArchivePage() const;
     cServiceFilesPanel* ServiceFiles() const;
     cProductNumberFrame* ProductNumberFrame() const;
     cIpListPanel* IpListPanel() const;
@@ -179,6 +182,8 @@ private:
     QPointer<cDatabasePage> iDatabasePage;
     QPointer<cParametersPage> iParametersPage;
     QPointer<cAboutPage> iAboutPage;
+    std::unique_ptr<cArchiveStore> iArchiveStore;
+    QPointer<cArchivePage> iArchivePage;
     QPointer<cServiceFilesPanel> iServiceFiles;
     QPointer<cProductNumberFrame> iProductNumberFrame;
     QPointer<cIpListPanel> iIpListPanel;
