@@ -151,6 +151,105 @@
     </message>
 </context>
 <context>
+    <name>cArchivePage</name>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Operation number</source>
+        <translation>Номер операции</translation>
+    </message>
+    <message>
+        <source>Any verdict</source>
+        <translation>Любой результат</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>NG</source>
+        <translation>НГ</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Save CSV</source>
+        <translation>Сохранить CSV</translation>
+    </message>
+    <message>
+        <source>Choose a row to see its record&apos;s figures.</source>
+        <translation>Выберите строку, чтобы увидеть показатели её записи.</translation>
+    </message>
+    <message>
+        <source>Archive: %1</source>
+        <translation>Архив: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s)</source>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) and more as you scroll</source>
+        <translation>
+            <numerusform>%n строка, остальные по мере прокрутки</numerusform>
+            <numerusform>%n строки, остальные по мере прокрутки</numerusform>
+            <numerusform>%n строк, остальные по мере прокрутки</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) saved in %1</source>
+        <translation>
+            <numerusform>%n строка сохранена в %1</numerusform>
+            <numerusform>%n строки сохранены в %1</numerusform>
+            <numerusform>%n строк сохранено в %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Record %1, key %2</source>
+        <translation>Запись %1, ключ %2</translation>
+    </message>
+    <message>
+        <source>Moment, n = %1</source>
+        <translation>Момент, n = %1</translation>
+    </message>
+    <message>
+        <source>Mean %1, sd %2</source>
+        <translation>Среднее %1, СКО %2</translation>
+    </message>
+    <message>
+        <source>LSL %1, USL %2</source>
+        <translation>НГД %1, ВГД %2</translation>
+    </message>
+    <message>
+        <source>Save the archive&apos;s rows</source>
+        <translation>Сохранить строки архива</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>cButtonLevel</name>
     <message>
         <source>not init</source>
@@ -751,6 +850,10 @@
     <message>
         <source>Metrolog</source>
         <translation>Метролог</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Архив</translation>
     </message>
 </context>
 <context>
