@@ -179,13 +179,13 @@ private slots:
         QTest::addColumn<QString>("boot");          // the start screen's text
 
         QTest::newRow("Russian")
-            << "ru" << QStringList{"Просмотр", "Шаблоны", "База данных", "Калибровка", "Параметры", "О программе"}
+            << "ru" << QStringList{"Просмотр", "Шаблоны", "База данных", "Калибровка", "Параметры", "О программе", "Архив"}
             << "(Оператор, Мастер)" << "Настройки"
             << "Загрузка. Подготовка оборудования к работе. Пожалуйста, подождите ...";
         // English with its own translation (language_en.qm mends a few source texts),
         // language_ru.qm beside it.
         QTest::newRow("English, language_ru.qm beside it")
-            << "en" << QStringList{"Viewer", "Types", "Database", "Calibrate", "Parameters", "About"}
+            << "en" << QStringList{"Viewer", "Types", "Database", "Calibrate", "Parameters", "About", "Archive"}
             << "(Operator, Master)" << "Settings"
             << "Starting up. Preparing the equipment for work. Please wait...";
     }

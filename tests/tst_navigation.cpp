@@ -18,6 +18,7 @@
 #include "ui/cLeftMenu.h"
 #include "ui/cWindowPages.h"
 #include "ui/pages/cAboutPage.h"
+#include "ui/pages/cArchivePage.h"
 #include "ui/pages/cRecordPage.h"
 #include "ui/pages/cResultsPage.h"
 #include "ui/pages/cServiceFilesPanel.h"
@@ -111,12 +112,13 @@ private slots:
     void initTestCase() { qRegisterMetaType<RxDataBuffer>("RxDataBuffer"); }
     void cleanup() { CloseWarningBoxes(); }
 
-    void leftMenuHasSixPagesWithRoleLabels()
+    void leftMenuHasSevenPagesWithRoleLabels()
     {
         cWindow w;
         QVERIFY(w.ok);
-        const QStringList texts = {"Viewer", "Types", "Data Base", "Calibrate", "Parameters", "About"};
-        const QStringList roles = {"(Operator, Master)", "(Master)", "(Operator, Master)", "(Metrolog)", "(Master)", ""};
+        const QStringList texts = {"Viewer", "Types", "Data Base", "Calibrate", "Parameters", "About", "Archive"};
+        const QStringList roles = {"(Operator, Master)", "(Master)", "(Operator, Master)", "(Metrolog)", "(Master)", "",
+                                   "(Operator, Master)"};
         for (int i = 0; i < cLeftMenu::ENTRY_COUNT; ++i) {
             QPushButton* button = w.Menu().Button(i);
             QCOMPARE(button->text(), texts[i]);
@@ -130,6 +132,7 @@ private slots:
         QVERIFY(w.Form().pageRecords->findChild<cRecordPage*>());
         QVERIFY(w.Form().pageTemplates->findChild<cTemplatesPage*>());
         QVERIFY(w.Form().pageAbout->findChild<cAboutPage*>());
+        QVERIFY(w.Form().pageArchive->findChild<cArchivePage*>());
         QVERIFY(w.Form().page_menu->findChild<cResultsPage*>());
         QCOMPARE(w.MenuState(), MenuState(0));
     }

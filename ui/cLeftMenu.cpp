@@ -41,6 +41,8 @@ cLeftMenu::cLeftMenu(QWidget* aParent, QVBoxLayout* aLayout, QStackedWidget* aPa
         QFont font = role->font();
         font.setPointSize(ROLE_POINT_SIZE);
         role->setFont(font);
+        // An entry open to every level has no role line and takes no room for one.
+        role->setVisible(!role->text().isEmpty());
         aLayout->addWidget(role);
         iRoleLabels[std::size_t(i)] = role;
     }
