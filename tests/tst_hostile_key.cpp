@@ -7,6 +7,8 @@
 //
 // The window listens on 127.0.0.1:32555: this test holds the udp32555 resource lock.
 
+#include "archive/cArchiveSettings.h"
+#include "archive/cArchiveUrl.h"
 #include "keysim/cHostileKey.h"
 #include "tests/FileExchangeFixture.h"
 
@@ -94,6 +96,14 @@ struct cHostileDesk
                               .toUtf8());
         }
         ok = ok && WriteAll(parent.path() + QStringLiteral("/victim"), "keep me");
+        // The window's results archive is its own data, not a write of the key's: it goes
+        // to a folder of its own, so that everything around the installation stays as it
+        // was while the key's records are still archived.
+        cArchiveSettings archive;
+        archive.iDatabase = QLatin1String(cArchiveUrl::SQLITE_SCHEME) + archiveDir.path() + QStringLiteral("/")
+                            + QLatin1String(cArchiveUrl::DEFAULT_FILE);
+        ok = ok && archiveDir.isValid()
+             && archive.Save(dir.path() + QStringLiteral("/settings/") + QLatin1String(cArchiveSettings::FILE_NAME));
     }
     ~cHostileDesk()
     {
@@ -136,6 +146,7 @@ struct cHostileDesk
     bool ok = false;
     QTemporaryDir parent;
     QTemporaryDir dir;
+    QTemporaryDir archiveDir;
     cGlobalData data;
     std::unique_ptr<MainWindow> window;
 };
