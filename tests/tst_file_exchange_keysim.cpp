@@ -57,7 +57,9 @@ public:
     explicit cShowCounter(QWidget* aWidget) { aWidget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* aEvent) override
     {
-        if (aEvent->type() == QEvent::Show)
+        // ShowToParent comes with every show, also while the main screen is not up yet
+        // (a fast fetch may end before it is); Show only once the widget is on screen.
+        if (aEvent->type() == QEvent::ShowToParent)
             ++shown;
         else if (aEvent->type() == QEvent::Hide)
             ++hidden;
